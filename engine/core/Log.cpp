@@ -1,0 +1,55 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace engine {
+namespace {
+
+struct SinkEntry {
+    int id;
+    LogSink sink;
+};
+
+std::vector<SinkEntry>& Sinks() {
+    static std::vector<SinkEntry> sinks;
+    return sinks;
+}
+int nextSinkId = 1;
+
+}  // namespace
+
+void Log(std::string_view line) {
+    // Copy, so a sink that adds or removes sinks cannot invalidate the walk.
+    auto sinks = Sinks();
+    for (auto& s : sinks) s.sink(line);
+}
+
+int AddLogSink(LogSink sink) {
+    int id = nextSinkId++;
+    Sinks().push_back({id, std::move(sink)});
+    return id;
+}
+
+void RemoveLogSink(int id) {
+    auto& sinks = Sinks();
+    sinks.erase(std::remove_if(sinks.begin(), sinks.end(), [id](const SinkEntry& s) { return s.id == id; }),
+                sinks.end());
+}
+
+LogCapture::LogCapture() {
+    id = AddLogSink([this](std::string_view line) { lines.emplace_back(line); });
+}
+
+LogCapture::~LogCapture() { RemoveLogSink(id); }
+
+bool LogCapture::Contains(std::string_view text) const {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+int LogCapture::Count(std::string_view text) const {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), std::string(text)));
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// The debug log: one stream of lines that every part of the game writes to.
+// Sinks are attached by the executable (file, stderr) and by tests (capture).
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+using LogSink = std::function<void(std::string_view line)>;
+
+/// Writes one line (no trailing newline) to every attached sink.
+void Log(std::string_view line);
+
+/// Attaches a sink; returns an id for RemoveLogSink. Sinks live until removed.
+int AddLogSink(LogSink sink);
+void RemoveLogSink(int id);
+
+/// Collects log lines while it lives (tests read them).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& Lines() const { return lines; }
+    bool Contains(std::string_view text) const;
+    /// Number of lines equal to text.
+    int Count(std::string_view text) const;
+    void Clear() { lines.clear(); }
+
+private:
+    std::vector<std::string> lines;
+    int id;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/data/FieldTraits.h"
+
+namespace engine {
+
+std::string JsonTypeName(const nlohmann::json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned: return "a whole number";
+        case nlohmann::json::value_t::number_float: return "a number";
+        case nlohmann::json::value_t::string: return "a string";
+        case nlohmann::json::value_t::array: return "a list";
+        case nlohmann::json::value_t::object: return "an object";
+        default: return "something else";
+    }
+}
+
+Status FieldTraits<Vec3>::Load(const nlohmann::json& j, Vec3& v, FieldLoadContext&) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3) return Expected("a list of 2 or 3 numbers", j);
+    float c[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return Expected("a list of 2 or 3 numbers", j);
+        c[i] = j[i].get<float>();
+    }
+    v = {c[0], c[1], c[2]};
+    return {};
+}
+
+Status FieldTraits<LayerSet>::Load(const nlohmann::json& j, LayerSet& v, FieldLoadContext&) {
+    if (!j.is_array()) return Expected("a list of layer names", j);
+    LayerSet set;
+    for (auto& e : j) {
+        if (!e.is_string()) return Expected("a layer name", e);
+        auto layer = Layers::Find(e.get<std::string>());
+        if (!layer) return Error{"unknown layer \"" + e.get<std::string>() + "\""};
+        set = set.With(*layer);
+    }
+    v = set;
+    return {};
+}
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include "engine/input/Input.h"
+
+namespace engine {
+
+void Input::Latch() {
+    for (bool& d : down) d = false;
+    for (Key k : queuedKeys) down[static_cast<int>(k)] = true;
+    queuedKeys.clear();
+    presses = std::move(queuedPresses);
+    queuedPresses.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/scene/Component.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "engine/tasks/FrameTask.h"
+
+namespace engine {
+
+Component::Component() : anchor(std::make_shared<detail::Anchor>()) { anchor->component = this; }
+
+Component::~Component() { anchor->component = nullptr; }
+
+Transform& Component::GetTransform() const { return object->GetTransform(); }
+
+World& Component::GetWorld() const { return object->GetWorld(); }
+
+void Component::SetEnabled(bool value) {
+    if (enabled == value) return;
+    enabled = value;
+    if (object) object->GetWorld().OnComponentEnabledChanged(*this);
+}
+
+bool Component::IsActiveAndEnabled() const { return enabled && object && object->ActiveInHierarchy(); }
+
+TaskHandle Component::StartTask(FrameTask task) { return GetWorld().Tasks().Start(*this, std::move(task)); }
+
+void Component::StopAllTasks() { GetWorld().Tasks().StopOwnedBy(*this); }
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// The base of every component. The world calls the hooks; a component never
+// calls its own hooks. Components are made by the registry and owned by their object.
+#include <memory>
+#include <string>
+
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class World;
+class Guides;
+struct ComponentType;
+struct Contact;
+class FrameTask;
+class TaskHandle;
+
+class Component {
+public:
+    Component();
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& Object() const { return *object; }
+    Transform& GetTransform() const;
+    World& GetWorld() const;
+    /// The registered type of this component (its name, fields and operations).
+    const ComponentType& Type() const { return *type; }
+
+    bool Enabled() const { return enabled; }
+    /// Enabling an active object's component runs OnActivate (and queues its scene start).
+    void SetEnabled(bool value);
+    /// Enabled and on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    /// Starts task bound to this component: its first stretch runs inside this call.
+    /// The task ends with the object, when the object is deactivated, or by the handle.
+    TaskHandle StartTask(FrameTask task);
+    /// Ends every task bound to this component.
+    void StopAllTasks();
+
+    template <class T>
+    T* GetComponent() const;
+
+    const std::shared_ptr<detail::Anchor>& AnchorPtr() const { return anchor; }
+
+    // Hooks. Creation runs the first time the object is active in the hierarchy
+    // (at once for an active object that is created or copied), whether or not the
+    // component is enabled. Scene start runs once, before the first physics-step or
+    // frame callback. Activation hooks follow "active and enabled".
+    virtual void OnCreate() {}
+    virtual void OnActivate() {}
+    virtual void OnDeactivate() {}
+    virtual void OnSceneStart() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnContactBegin(const Contact&) {}
+    virtual void OnContactStay(const Contact&) {}
+    virtual void OnTriggerEnter(const Contact&) {}
+    /// Runs when the component is destroyed, if its creation hook ran.
+    virtual void OnDestroy() {}
+    // Author-tool hooks, called by tools and the scene editor only.
+    virtual void OnEdited(const std::string& /*field*/) {}
+    virtual void OnReset() {}
+    virtual void OnDrawGuides(Guides&) {}
+
+    bool Created() const { return created; }
+    bool Started() const { return started; }
+
+private:
+    friend class World;
+    friend class SceneObject;
+    SceneObject* object = nullptr;
+    const ComponentType* type = nullptr;
+    std::shared_ptr<detail::Anchor> anchor;
+    bool enabled = true;
+    bool created = false;
+    bool started = false;
+    bool activated = false;  // OnActivate ran more recently than OnDeactivate
+    bool destroyRequested = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+// An object of a scene: name, tag, physics layer, active flag, transform,
+// children by index and components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class Scene;
+class World;
+
+class SceneObject {
+public:
+    SceneObject(World& world, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    World& GetWorld() const { return *world; }
+    const std::string& Name() const { return name; }
+    void SetName(std::string n) { name = std::move(n); }
+    const std::string& Tag() const { return tag; }
+    void SetTag(std::string t) { tag = std::move(t); }
+    /// Physics layer index, 0 to 31.
+    int Layer() const { return layer; }
+    void SetLayer(int l) { layer = l; }
+
+    bool ActiveSelf() const { return activeSelf; }
+    /// Active itself, all its ancestors active, and in a loaded scene.
+    bool ActiveInHierarchy() const;
+    /// Changing what is active in the hierarchy runs the creation and activation hooks at once.
+    void SetActive(bool value);
+    /// Marked for destruction at the end of this frame.
+    bool DestroyRequested() const { return destroyRequested; }
+
+    Transform& GetTransform() { return transform; }
+    const Transform& GetTransform() const { return transform; }
+    SceneObject* Parent() const { return parent; }
+    int ChildCount() const { return static_cast<int>(children.size()); }
+    SceneObject& Child(int i) const { return *children.at(i); }
+    /// The scene this object's root belongs to.
+    Scene* GetScene() const;
+    /// "Root/Child/Grandchild": the names from the scene root down.
+    std::string Path() const;
+    /// The first direct child with this name, or nullptr.
+    SceneObject* FindChild(const std::string& childName) const;
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    /// Adds a registered component; runs its creation and activation hooks when the object is active.
+    template <class T>
+    T& AddComponent();
+    Component& AddComponent(const ComponentType& type);
+
+    /// The first component of type T on this object, or nullptr.
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    /// The first T on this object or its descendants, depth first; inactive objects
+    /// are skipped unless includeInactive.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : children)
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+
+    const std::shared_ptr<detail::Anchor>& AnchorPtr() const { return anchor; }
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Scene;
+
+    World* world;
+    std::string name;
+    std::string tag;
+    int layer = 0;
+    bool activeSelf = true;
+    bool destroyRequested = false;
+    std::shared_ptr<detail::Anchor> anchor;
+    Transform transform;
+    std::vector<std::unique_ptr<Component>> components;
+    std::vector<std::unique_ptr<SceneObject>> children;
+    SceneObject* parent = nullptr;
+    Scene* scene = nullptr;  // set on roots only
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return object->GetComponent<T>();
+}
+
+}  // namespace engine

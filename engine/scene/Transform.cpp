@@ -1,0 +1,70 @@
+#include "engine/scene/Transform.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+Transform* Transform::Parent() const { return owner->parent ? &owner->parent->transform : nullptr; }
+
+int Transform::ChildCount() const { return owner->ChildCount(); }
+
+Transform& Transform::GetChild(int i) const { return owner->Child(i).transform; }
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    Vec3 pos = Position();
+    Quat rot = Rotation();
+    Vec3 scale = LossyScale();
+    owner->GetWorld().Reparent(*owner, parent ? &parent->Object() : nullptr);
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+        Vec3 ps = Parent() ? Parent()->LossyScale() : Vec3::One();
+        localScale = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                      ps.z != 0 ? scale.z / ps.z : scale.z};
+    }
+}
+
+Vec3 Transform::Position() const { return Parent() ? Parent()->TransformPoint(localPosition) : localPosition; }
+
+void Transform::SetPosition(Vec3 world) {
+    localPosition = Parent() ? Parent()->InverseTransformPoint(world) : world;
+}
+
+Quat Transform::Rotation() const { return Parent() ? Parent()->Rotation() * localRotation : localRotation; }
+
+void Transform::SetRotation(Quat world) {
+    Quat q = world.Normalized();
+    localRotation = Parent() ? (Parent()->Rotation().Inverse() * q).Normalized() : q;
+}
+
+Vec3 Transform::LossyScale() const {
+    return Parent() ? Scale(Parent()->LossyScale(), localScale) : localScale;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Vec3 inParent = localPosition + localRotation * Scale(localScale, local);
+    return Parent() ? Parent()->TransformPoint(inParent) : inParent;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Vec3 inParent = Parent() ? Parent()->InverseTransformPoint(world) : world;
+    Vec3 v = localRotation.Inverse() * (inParent - localPosition);
+    return {localScale.x != 0 ? v.x / localScale.x : 0, localScale.y != 0 ? v.y / localScale.y : 0,
+            localScale.z != 0 ? v.z / localScale.z : 0};
+}
+
+void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
+    Quat q = Quat::AngleAxis(degrees, axis);
+    Vec3 pos = Position();
+    SetPosition(point + q * (pos - point));
+    SetRotation(q * Rotation());
+}
+
+void Transform::LookAt(Vec3 target, Vec3 worldUp) {
+    Vec3 forward = target - Position();
+    if (forward.SqrLength() == 0) return;
+    SetRotation(Quat::LookRotation(forward, worldUp));
+}
+
+}  // namespace engine

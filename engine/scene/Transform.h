@@ -1,0 +1,71 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent.
+// World values are composed through the parent chain on every read.
+#include "engine/core/Quat.h"
+#include "engine/core/Vec3.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner_) : owner(&owner_) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& Object() const { return *owner; }
+    /// The parent's transform, or nullptr for a root object.
+    Transform* Parent() const;
+    int ChildCount() const;
+    /// The child at index i (0 <= i < ChildCount()).
+    Transform& GetChild(int i) const;
+    /// Moves this object under parent (nullptr: a root of its scene). Keeps the
+    /// world pose when worldPositionStays, otherwise the local values.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    Vec3 LocalPosition() const { return localPosition; }
+    void SetLocalPosition(Vec3 p) { localPosition = p; }
+    Quat LocalRotation() const { return localRotation; }
+    void SetLocalRotation(Quat q) { localRotation = q.Normalized(); }
+    Vec3 LocalEulerAngles() const { return localRotation.Euler(); }
+    void SetLocalEulerAngles(Vec3 e) { localRotation = Quat::FromEuler(e); }
+    Vec3 LocalScale() const { return localScale; }
+    void SetLocalScale(Vec3 s) { localScale = s; }
+
+    /// World position, in world units.
+    Vec3 Position() const;
+    void SetPosition(Vec3 world);
+    Quat Rotation() const;
+    void SetRotation(Quat world);
+    /// World rotation as Euler angles in degrees, each in [0, 360).
+    Vec3 EulerAngles() const { return Rotation().Euler(); }
+    void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::FromEuler(degrees)); }
+    /// Product of the local scales up the chain (exact without rotated non-uniform parents).
+    Vec3 LossyScale() const;
+
+    /// The facing axis: local x in world coordinates, length 1.
+    Vec3 Right() const { return Rotation() * Vec3::Right(); }
+    /// The side axis: local y in world coordinates, length 1.
+    Vec3 Up() const { return Rotation() * Vec3::Up(); }
+    Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
+
+    /// A point in this object's local coordinates mapped to world coordinates.
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    /// Turns the object by degrees about the world axis through the world point.
+    void RotateAround(Vec3 point, Vec3 axis, float degrees);
+    /// Turns the object by Euler angles about its own axes.
+    void Rotate(Vec3 eulerDegrees) { SetLocalRotation(localRotation * Quat::FromEuler(eulerDegrees)); }
+    /// Points the forward (z) axis at a world point, with the up axis toward worldUp.
+    void LookAt(Vec3 target, Vec3 worldUp = Vec3::Up());
+
+private:
+    friend class World;
+    SceneObject* owner;
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale = Vec3::One();
+};
+
+}  // namespace engine

@@ -1,0 +1,412 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Log.h"
+#include "engine/data/Registry.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UiEvents.h"
+
+namespace engine {
+namespace {
+World* currentWorld = nullptr;
+}
+
+World::World(const Registry& registry_, WorldSettings settings_)
+    : registry(registry_),
+      settings(settings_),
+      templates(std::make_unique<Scene>("templates", false)),
+      previousCurrent(currentWorld) {
+    physics = std::make_unique<Physics>(*this);
+    physics->SetGravity(settings.gravity);
+    currentWorld = this;
+}
+
+World::~World() {
+    tasks.StopAll();
+    // Objects go before the physics world their colliders live in.
+    scenes.clear();
+    kept.reset();
+    templates.reset();
+    physics.reset();
+    if (currentWorld == this) currentWorld = previousCurrent;
+}
+
+World* World::Current() { return currentWorld; }
+
+float World::DeltaTime() const { return inPhysics ? settings.physicsStep : static_cast<float>(settings.frameTime); }
+
+Vec3 World::Gravity() const { return physics->Gravity(); }
+
+// --- scenes and objects ----------------------------------------------------
+
+Scene& World::ActiveScene() {
+    if (scenes.empty()) scenes.push_back(std::make_unique<Scene>("Untitled"));
+    return *scenes.front();
+}
+
+Scene& World::CreateScene(std::string name) {
+    scenes.insert(scenes.begin(), std::make_unique<Scene>(std::move(name)));
+    return *scenes.front();
+}
+
+std::vector<Scene*> World::LoadedScenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes) out.push_back(s.get());
+    if (kept) out.push_back(kept.get());
+    return out;
+}
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+    return CreateObjectIn(parent ? *parent->GetScene() : ActiveScene(), std::move(name), parent);
+}
+
+SceneObject& World::CreateObjectIn(Scene& scene, std::string name, SceneObject* parent) {
+    auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& ref = *obj;
+    Attach(std::move(obj), parent, &scene);
+    if (ref.ActiveInHierarchy()) Activate(ref);
+    return ref;
+}
+
+void World::Attach(std::unique_ptr<SceneObject> obj, SceneObject* parent, Scene* scene) {
+    if (parent) {
+        obj->parent = parent;
+        obj->scene = nullptr;
+        parent->children.push_back(std::move(obj));
+    } else {
+        obj->parent = nullptr;
+        obj->scene = scene;
+        scene->roots.push_back(std::move(obj));
+    }
+}
+
+std::unique_ptr<SceneObject> World::Detach(SceneObject& obj) {
+    auto& list = obj.parent ? obj.parent->children : obj.scene->roots;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &obj; });
+    assert(it != list.end());
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    list.erase(it);
+    obj.parent = nullptr;
+    obj.scene = nullptr;
+    return owned;
+}
+
+void World::Reparent(SceneObject& obj, SceneObject* parent) {
+    for (SceneObject* p = parent; p; p = p->parent) assert(p != &obj && "an object cannot be its own ancestor");
+    bool was = obj.ActiveInHierarchy();
+    Scene* scene = parent ? nullptr : obj.GetScene();
+    if (!scene && !parent) scene = &ActiveScene();
+    auto owned = Detach(obj);
+    Attach(std::move(owned), parent, scene);
+    bool now = obj.ActiveInHierarchy();
+    if (was != now) OnActiveChanged(obj, now);
+}
+
+Component& World::AddComponent(SceneObject& obj, const ComponentType& type) {
+    std::unique_ptr<Component> c = type.make();
+    c->object = &obj;
+    c->type = &type;
+    Component& ref = *c;
+    obj.components.push_back(std::move(c));
+    if (obj.ActiveInHierarchy()) {
+        ref.created = true;
+        ref.OnCreate();
+        if (ref.enabled && obj.ActiveInHierarchy() && !ref.activated) {
+            ref.activated = true;
+            ref.OnActivate();
+            pendingStarts.emplace_back(&ref);
+        }
+    }
+    return ref;
+}
+
+std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src, CopyMap& map) {
+    auto obj = std::make_unique<SceneObject>(*this, src.name);
+    obj->tag = src.tag;
+    obj->layer = src.layer;
+    obj->activeSelf = src.activeSelf;
+    obj->transform.localPosition = src.transform.localPosition;
+    obj->transform.localRotation = src.transform.localRotation;
+    obj->transform.localScale = src.transform.localScale;
+    map.objects[&src] = obj.get();
+    for (auto& sc : src.components) {
+        std::unique_ptr<Component> c = sc->type->make();
+        c->object = obj.get();
+        c->type = sc->type;
+        c->enabled = sc->enabled;
+        map.components[sc.get()] = c.get();
+        obj->components.push_back(std::move(c));
+    }
+    for (auto& ch : src.children) {
+        auto child = CloneTree(*ch, map);
+        child->parent = obj.get();
+        obj->children.push_back(std::move(child));
+    }
+    return obj;
+}
+
+SceneObject& World::Copy(const SceneObject& source, SceneObject* parent, std::optional<Vec3> position,
+                         std::optional<Quat> rotation) {
+    CopyMap map;
+    std::unique_ptr<SceneObject> root = CloneTree(source, map);
+    // Fields are copied once the whole tree exists, so references can be re-pointed.
+    for (auto& [src, dst] : map.components)
+        for (auto& field : src->type->fields) field.copy(*src, *dst, map);
+    SceneObject& ref = *root;
+    Attach(std::move(root), parent, parent ? nullptr : &ActiveScene());
+    if (position) ref.transform.SetPosition(*position);
+    if (rotation) ref.transform.SetRotation(*rotation);
+    if (ref.ActiveInHierarchy()) Activate(ref);
+    return ref;
+}
+
+SceneObject& World::Instantiate(const Template& tmpl, SceneObject* parent, std::optional<Vec3> position,
+                                std::optional<Quat> rotation) {
+    assert(tmpl && tmpl->root && "instantiating an empty template");
+    return Copy(*tmpl->root, parent, position, rotation);
+}
+
+void World::Destroy(SceneObject& obj) {
+    if (obj.destroyRequested) return;
+    obj.destroyRequested = true;
+    destroyQueue.emplace_back(&obj);
+}
+
+void World::Destroy(Component& component) {
+    if (component.destroyRequested) return;
+    component.destroyRequested = true;
+    componentDestroyQueue.emplace_back(&component);
+}
+
+void World::KeepAcrossScenes(SceneObject& obj) {
+    SceneObject* root = &obj;
+    while (root->parent) root = root->parent;
+    if (!kept) kept = std::make_unique<Scene>("KeptAcrossScenes");
+    if (root->scene == kept.get()) return;
+    if (root->scene && !root->scene->Live()) return;  // templates stay templates
+    bool was = root->ActiveInHierarchy();
+    auto owned = Detach(*root);
+    Attach(std::move(owned), nullptr, kept.get());
+    if (!was && root->ActiveInHierarchy()) OnActiveChanged(*root, true);
+}
+
+// --- activation ------------------------------------------------------------
+
+void World::OnActiveChanged(SceneObject& obj, bool nowActive) {
+    if (nowActive) Activate(obj);
+    else Deactivate(obj);
+}
+
+void World::Activate(SceneObject& obj) {
+    // Hooks may change what is active; every step re-checks.
+    for (std::size_t i = 0; i < obj.components.size(); ++i) {
+        if (!obj.ActiveInHierarchy()) return;
+        Component* c = obj.components[i].get();
+        if (!c->created) {
+            c->created = true;
+            c->OnCreate();
+        }
+        if (c->enabled && !c->activated && obj.ActiveInHierarchy()) {
+            c->activated = true;
+            c->OnActivate();
+            if (!c->started) pendingStarts.emplace_back(c);
+        }
+    }
+    std::vector<SceneObject*> kids;
+    for (auto& ch : obj.children) kids.push_back(ch.get());
+    for (SceneObject* ch : kids)
+        if (ch->parent == &obj && ch->ActiveInHierarchy()) Activate(*ch);
+}
+
+void World::Deactivate(SceneObject& obj) {
+    for (std::size_t i = 0; i < obj.components.size(); ++i) {
+        Component* c = obj.components[i].get();
+        if (c->activated) {
+            c->activated = false;
+            c->OnDeactivate();
+        }
+        tasks.StopOwnedBy(*c);
+    }
+    std::vector<SceneObject*> kids;
+    for (auto& ch : obj.children) kids.push_back(ch.get());
+    for (SceneObject* ch : kids)
+        if (ch->parent == &obj && ch->activeSelf) Deactivate(*ch);
+}
+
+void World::OnComponentEnabledChanged(Component& c) {
+    if (!c.object->ActiveInHierarchy()) return;
+    if (c.enabled && !c.activated) {
+        if (!c.created) {
+            c.created = true;
+            c.OnCreate();
+        }
+        c.activated = true;
+        c.OnActivate();
+        if (!c.started) pendingStarts.emplace_back(&c);
+    } else if (!c.enabled && c.activated) {
+        c.activated = false;
+        c.OnDeactivate();
+    }
+}
+
+void World::FlushStarts() {
+    // Scene starts may create objects whose starts join the queue; run those too.
+    while (!pendingStarts.empty()) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(pendingStarts);
+        for (auto& r : batch) {
+            Component* c = r.Get();
+            if (!c || c->started || !c->IsActiveAndEnabled()) continue;
+            c->started = true;
+            c->OnSceneStart();
+        }
+    }
+}
+
+// --- finding and dispatch --------------------------------------------------
+
+namespace {
+bool WalkActive(const SceneObject& obj, const std::function<bool(Component&)>& fn) {
+    if (!obj.ActiveSelf()) return true;
+    for (auto& c : obj.Components())
+        if (!fn(*c)) return false;
+    for (int i = 0; i < obj.ChildCount(); ++i)
+        if (!WalkActive(obj.Child(i), fn)) return false;
+    return true;
+}
+}  // namespace
+
+void World::ForEachActiveComponent(const std::function<bool(Component&)>& fn) const {
+    for (Scene* s : LoadedScenes())
+        for (int i = 0; i < s->RootCount(); ++i)
+            if (!WalkActive(s->Root(i), fn)) return;
+}
+
+void World::CollectActive(std::vector<Component*>& out) const {
+    out.clear();
+    ForEachActiveComponent([&](Component& c) {
+        if (c.enabled) out.push_back(&c);
+        return true;
+    });
+}
+
+// --- the frame -------------------------------------------------------------
+
+void World::RunFrame() {
+    ++frame;
+    time = static_cast<double>(frame - 1) * settings.frameTime;
+    tasks.SetClock(frame, time);
+
+    input.Latch();
+
+    // Physics owes one step for each whole step length of game time that has passed.
+    double now = static_cast<double>(frame) * settings.frameTime;
+    while (physicsTime + settings.physicsStep <= now + 1e-9) {
+        physicsTime += settings.physicsStep;
+        FlushStarts();
+        inPhysics = true;
+        CollectActive(dispatchList);
+        auto list = dispatchList;
+        for (Component* c : list)
+            if (!c->destroyRequested && c->IsActiveAndEnabled()) c->OnPhysicsStep();
+        physics->Step(settings.physicsStep);
+        inPhysics = false;
+    }
+
+    FlushStarts();
+    CollectActive(dispatchList);
+    auto list = dispatchList;
+    for (Component* c : list)
+        if (!c->destroyRequested && c->IsActiveAndEnabled()) c->OnFrame();
+    DispatchPointerPresses(*this);
+
+    tasks.ResumeDue(frame, time);
+
+    if (renderer) renderer(*this);
+
+    EndOfFrame();
+}
+
+void World::EndOfFrame() {
+    // Destruction hooks may mark more objects; keep going until none is left.
+    while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(componentDestroyQueue);
+        for (auto& r : comps)
+            if (Component* c = r.Get()) DestroyComponentNow(*c);
+        std::vector<Ref<SceneObject>> objs;
+        objs.swap(destroyQueue);
+        for (auto& r : objs)
+            if (SceneObject* o = r.Get()) DestroyNow(*o);
+    }
+    if (pendingLoad) {
+        std::string name = *pendingLoad;
+        pendingLoad.reset();
+        Status s = LoadSceneNow(name);
+        if (!s) Log("Scene \"" + name + "\" not loaded: " + s.ErrorMessage());
+    }
+}
+
+void World::DestroyComponentNow(Component& c) {
+    SceneObject& obj = *c.object;
+    if (c.activated) {
+        c.activated = false;
+        c.OnDeactivate();
+    }
+    tasks.StopOwnedBy(c);
+    if (c.created) c.OnDestroy();
+    auto it = std::find_if(obj.components.begin(), obj.components.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != obj.components.end()) obj.components.erase(it);
+}
+
+void World::ReleaseSubtree(SceneObject& obj) {
+    for (auto& c : obj.components) {
+        tasks.StopOwnedBy(*c);
+        if (c->created) c->OnDestroy();
+    }
+    for (auto& ch : obj.children) ReleaseSubtree(*ch);
+}
+
+void World::DestroyNow(SceneObject& obj) {
+    if (obj.ActiveInHierarchy()) Deactivate(obj);
+    ReleaseSubtree(obj);
+    std::unique_ptr<SceneObject> owned = Detach(obj);
+    owned.reset();  // anchors clear: Refs to the subtree read empty from here on
+}
+
+Status World::LoadSceneNow(const std::string& name) {
+    if (!sceneBuilder) return Error{"no scene builder is set"};
+    auto next = std::make_unique<Scene>(name, false);
+    Status s = sceneBuilder(*this, name, *next);
+    if (!s) {
+        // Whatever the builder made is dropped without hooks: none of it was ever live.
+        return s;
+    }
+    ReplaceScenes(std::move(next));
+    return {};
+}
+
+void World::ReplaceScenes(std::unique_ptr<Scene> next) {
+    for (auto& scene : scenes) {
+        std::vector<SceneObject*> roots;
+        for (auto& r : scene->roots) roots.push_back(r.get());
+        for (SceneObject* r : roots) {
+            if (r->ActiveInHierarchy()) Deactivate(*r);
+            ReleaseSubtree(*r);
+        }
+    }
+    scenes.clear();
+    pendingStarts.erase(std::remove_if(pendingStarts.begin(), pendingStarts.end(), [](auto& r) { return !r; }),
+                        pendingStarts.end());
+    Scene& s = *next;
+    s.live = true;
+    scenes.push_back(std::move(next));
+    std::vector<SceneObject*> roots;
+    for (auto& r : s.roots) roots.push_back(r.get());
+    for (SceneObject* r : roots)
+        if (r->ActiveInHierarchy()) Activate(*r);
+}
+
+}  // namespace engine

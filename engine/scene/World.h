@@ -1,0 +1,192 @@
+#pragma once
+// The running game world: the loaded scenes, the frame loop, physics, input
+// and frame tasks. One thread; each frame runs, in this order:
+//   1. input is latched;
+//   2. the physics steps owed by elapsed game time, each: physics-step
+//      callbacks, the physics engine's step, contact and trigger reports;
+//   3. frame callbacks, then user-interface events (clicks);
+//   4. frame tasks that are due;
+//   5. rendering;
+//   6. end of frame: destruction of marked objects, then a requested scene load.
+// Scene-start steps run before a component's first physics-step or frame callback.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Quat.h"
+#include "engine/core/Result.h"
+#include "engine/core/Vec3.h"
+#include "engine/data/Assets.h"
+#include "engine/data/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tasks/FrameTask.h"
+
+namespace engine {
+
+class Registry;
+class Physics;
+class Guides;
+struct ComponentType;
+
+struct WorldSettings {
+    /// Game time of one frame, in seconds. Headless runs keep exactly 1/60.
+    double frameTime = 1.0 / 60.0;
+    /// Length of one physics step, in seconds.
+    float physicsStep = 0.02f;
+    Vec3 gravity{0, -9.81f, 0};
+};
+
+/// Builds the objects of a named scene into an empty, not yet live scene.
+using SceneBuilder = std::function<Status(World&, const std::string& name, Scene& into)>;
+
+class World {
+public:
+    explicit World(const Registry& registry, WorldSettings settings = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world most recently created and not yet destroyed (class-wide lookups use it).
+    static World* Current();
+
+    const Registry& GetRegistry() const { return registry; }
+    Physics& GetPhysics() { return *physics; }
+    Input& GetInput() { return input; }
+    TaskScheduler& Tasks() { return tasks; }
+
+    // --- objects and scenes -------------------------------------------------
+    /// The scene that new root objects go into (created empty on first use).
+    Scene& ActiveScene();
+    /// Adds an empty live scene and makes it the active one.
+    Scene& CreateScene(std::string name);
+    /// Live scenes in load order; the scene of objects kept across loads comes last.
+    std::vector<Scene*> LoadedScenes() const;
+    /// The holder of templates: never live, so its objects are never active.
+    Scene& TemplateHolder() { return *templates; }
+
+    /// An empty object under parent, or a root of the active scene.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    /// An empty root object of the given scene (for loaders and the template holder).
+    SceneObject& CreateObjectIn(Scene& scene, std::string name, SceneObject* parent = nullptr);
+    /// Copies source with its subtree under parent (nullptr: a root of the active
+    /// scene), keeping its local pose unless a world position or rotation is given.
+    /// Scene fields are copied, references into the subtree re-pointed, everything else
+    /// starts at its default. Creation hooks run at once if the copy is active.
+    SceneObject& Copy(const SceneObject& source, SceneObject* parent = nullptr,
+                      std::optional<Vec3> position = std::nullopt, std::optional<Quat> rotation = std::nullopt);
+    /// A copy of a template's object tree.
+    SceneObject& Instantiate(const Template& tmpl, SceneObject* parent = nullptr,
+                             std::optional<Vec3> position = std::nullopt,
+                             std::optional<Quat> rotation = std::nullopt);
+    /// Marks obj (and its subtree) for destruction at the end of this frame.
+    void Destroy(SceneObject& obj);
+    void Destroy(Component& component);
+    /// Moves obj's root object into the scene that survives scene loads.
+    void KeepAcrossScenes(SceneObject& obj);
+
+    /// Asks for the named scene to replace the loaded ones at the end of this frame.
+    void LoadScene(std::string name) { pendingLoad = std::move(name); }
+    void SetSceneBuilder(SceneBuilder builder) { sceneBuilder = std::move(builder); }
+    /// Loads a scene now (outside the frame loop: start-up and tests).
+    Status LoadSceneNow(const std::string& name);
+
+    /// Components of type T on the active objects of the loaded scenes, in hierarchy order.
+    template <class T>
+    std::vector<T*> FindComponents() const {
+        std::vector<T*> out;
+        ForEachActiveComponent([&](Component& c) {
+            if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    template <class T>
+    T* FindComponent() const {
+        T* found = nullptr;
+        ForEachActiveComponent([&](Component& c) {
+            found = dynamic_cast<T*>(&c);
+            return found == nullptr;
+        });
+        return found;
+    }
+
+    // --- the frame ----------------------------------------------------------
+    /// Runs one frame of the frame loop.
+    void RunFrame();
+    /// Runs n frames.
+    void RunFrames(int n) {
+        for (int i = 0; i < n; ++i) RunFrame();
+    }
+    /// Frames begun so far (the first frame is 1).
+    long long FrameCount() const { return frame; }
+    /// Game time in seconds at the start of the current frame.
+    double Time() const { return time; }
+    /// Duration of the current frame in seconds; inside physics-step work, one physics step.
+    float DeltaTime() const;
+    float PhysicsStepLength() const { return settings.physicsStep; }
+    Vec3 Gravity() const;
+    const WorldSettings& Settings() const { return settings; }
+
+    /// Called once per frame, after frame tasks (the drawing backend).
+    void SetRenderer(std::function<void(World&)> r) { renderer = std::move(r); }
+    /// Where runtime debug lines go; none in normal play.
+    void SetDebugGuides(Guides* g) { debugGuides = g; }
+    Guides* DebugGuides() const { return debugGuides; }
+
+    // --- used by the scene graph itself -----------------------------------
+    void OnComponentEnabledChanged(Component& c);
+    void OnActiveChanged(SceneObject& obj, bool nowActive);
+    Component& AddComponent(SceneObject& obj, const ComponentType& type);
+    /// Moves obj under parent (nullptr: a root of obj's own scene), running activation hooks on change.
+    void Reparent(SceneObject& obj, SceneObject* parent);
+
+private:
+    void ForEachActiveComponent(const std::function<bool(Component&)>& fn) const;
+    void CollectActive(std::vector<Component*>& out) const;
+    void Activate(SceneObject& obj);
+    void Deactivate(SceneObject& obj);
+    void FlushStarts();
+    void EndOfFrame();
+    void DestroyNow(SceneObject& obj);
+    void DestroyComponentNow(Component& c);
+    void ReleaseSubtree(SceneObject& obj);
+    std::unique_ptr<SceneObject> Detach(SceneObject& obj);
+    void Attach(std::unique_ptr<SceneObject> obj, SceneObject* parent, Scene* scene);
+    std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, struct CopyMap& map);
+    void ReplaceScenes(std::unique_ptr<Scene> next);
+
+    const Registry& registry;
+    WorldSettings settings;
+    std::unique_ptr<Physics> physics;
+    Input input;
+    TaskScheduler tasks;
+
+    std::vector<std::unique_ptr<Scene>> scenes;  // live scenes in load order
+    std::unique_ptr<Scene> kept;                 // objects kept across scene loads
+    std::unique_ptr<Scene> templates;
+    std::vector<Ref<Component>> pendingStarts;
+    std::vector<Ref<SceneObject>> destroyQueue;
+    std::vector<Ref<Component>> componentDestroyQueue;
+    std::optional<std::string> pendingLoad;
+    SceneBuilder sceneBuilder;
+    std::function<void(World&)> renderer;
+    Guides* debugGuides = nullptr;
+    World* previousCurrent = nullptr;
+
+    long long frame = 0;
+    double time = 0;
+    double physicsTime = 0;  // game time that physics has caught up with
+    bool inPhysics = false;
+    std::vector<Component*> dispatchList;
+};
+
+template <class T>
+T& SceneObject::AddComponent() {
+    return static_cast<T&>(AddComponent(GetWorld().GetRegistry().template Of<T>()));
+}
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+#include "engine/tasks/FrameTask.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+FrameTask& FrameTask::operator=(FrameTask&& o) noexcept {
+    if (this != &o) {
+        if (handle) handle.destroy();
+        handle = o.handle;
+        o.handle = nullptr;
+    }
+    return *this;
+}
+
+FrameTask::~FrameTask() {
+    if (handle) handle.destroy();
+}
+
+FrameTask::Awaiter FrameTask::operator co_await() && { return Awaiter{std::move(*this)}; }
+
+bool TaskHandle::Running() const {
+    auto s = state.lock();
+    return s && !s->done;
+}
+
+void TaskHandle::Stop() {
+    if (auto s = state.lock()) {
+        if (!s->done) s->scheduler->Stop(s);
+    }
+}
+
+TaskHandle::Awaiter TaskHandle::operator co_await() const { return Awaiter{state.lock()}; }
+
+void NextFrame::await_suspend(coro::coroutine_handle<FrameTask::promise_type> h) const {
+    auto* s = h.promise().state;
+    s->wait = detail::TaskWait::NextFrame;
+    s->suspendedFrame = s->scheduler->frame;
+}
+
+void WaitSeconds::await_suspend(coro::coroutine_handle<FrameTask::promise_type> h) const {
+    auto* s = h.promise().state;
+    s->wait = detail::TaskWait::Seconds;
+    s->suspendedFrame = s->scheduler->frame;
+    s->wakeTime = s->scheduler->time + static_cast<double>(seconds);
+}
+
+bool FrameTask::Awaiter::await_suspend(coro::coroutine_handle<FrameTask::promise_type> h) {
+    auto* parent = h.promise().state;
+    Component* owner = parent->owner.Get();
+    if (!owner) return false;
+    TaskHandle child = parent->scheduler->Start(*owner, std::move(task));
+    auto cs = child.state.lock();
+    if (!cs || cs->done) return false;
+    parent->wait = detail::TaskWait::Task;
+    parent->awaited = cs;
+    parent->awaitedIsChild = true;
+    return true;
+}
+
+bool TaskHandle::Awaiter::await_suspend(coro::coroutine_handle<FrameTask::promise_type> h) {
+    auto* s = h.promise().state;
+    s->wait = detail::TaskWait::Task;
+    s->awaited = target;
+    s->awaitedIsChild = false;
+    return true;
+}
+
+TaskScheduler::~TaskScheduler() { StopAll(); }
+
+TaskHandle TaskScheduler::Start(Component& owner, FrameTask task) {
+    auto s = std::make_shared<detail::TaskState>();
+    auto h = task.handle;
+    task.handle = nullptr;
+    s->handle = h;
+    s->owner = Ref<Component>(&owner);
+    s->scheduler = this;
+    h.promise().state = s.get();
+    if (!owner.Object().ActiveInHierarchy()) {
+        Log("Frame task not started: object \"" + owner.Object().Path() + "\" is inactive");
+        Finish(*s);
+        return TaskHandle(s);
+    }
+    tasks.push_back(s);
+    Resume(s);
+    return TaskHandle(s);
+}
+
+void TaskScheduler::Resume(const std::shared_ptr<detail::TaskState>& s) {
+    Component* owner = s->owner.Get();
+    if (!owner || !owner->Object().ActiveInHierarchy()) {
+        Finish(*s);
+        return;
+    }
+    s->wait = detail::TaskWait::None;
+    s->awaited.reset();
+    s->running = true;
+    s->handle.resume();
+    s->running = false;
+    if (s->error) {
+        std::string what = "unknown error";
+        try {
+            std::rethrow_exception(s->error);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        Log("Frame task on \"" + owner->Object().Path() + "\" ended by an error: " + what);
+    }
+    if (s->error || s->stopRequested || s->handle.done()) Finish(*s);
+}
+
+void TaskScheduler::Finish(detail::TaskState& s) {
+    if (s.done) return;
+    s.done = true;
+    if (s.awaited && s.awaitedIsChild && !s.awaited->done) Stop(s.awaited);
+    s.awaited.reset();
+    if (s.handle) {
+        auto h = s.handle;
+        s.handle = nullptr;
+        h.destroy();
+    }
+}
+
+void TaskScheduler::Stop(const std::shared_ptr<detail::TaskState>& s) {
+    if (s->done) return;
+    if (s->running) {
+        s->stopRequested = true;
+        return;
+    }
+    Finish(*s);
+}
+
+bool TaskScheduler::Due(const detail::TaskState& s) const {
+    switch (s.wait) {
+        case detail::TaskWait::NextFrame: return frame > s.suspendedFrame;
+        case detail::TaskWait::Seconds: return frame > s.suspendedFrame && time + 1e-9 >= s.wakeTime;
+        case detail::TaskWait::Task: return !s.awaited || s.awaited->done;
+        case detail::TaskWait::None: return false;
+    }
+    return false;
+}
+
+void TaskScheduler::ResumeDue(long long frame_, double time_) {
+    SetClock(frame_, time_);
+    // Repeat while something ran: a task that ends in this pass releases the
+    // tasks waiting for it in the same frame. Waits begun in this pass are not
+    // due before the next frame, so the loop ends.
+    bool progress = true;
+    while (progress) {
+        progress = false;
+        auto snapshot = tasks;
+        for (auto& s : snapshot) {
+            if (s->done || s->running || !Due(*s)) continue;
+            Resume(s);
+            progress = true;
+        }
+    }
+    tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [](auto& s) { return s->done; }), tasks.end());
+}
+
+void TaskScheduler::StopOwnedBy(const Component& owner) {
+    auto snapshot = tasks;
+    for (auto& s : snapshot)
+        if (!s->done && s->owner.Get() == &owner) Stop(s);
+}
+
+void TaskScheduler::StopAll() {
+    auto snapshot = tasks;
+    for (auto& s : snapshot) {
+        s->running = false;
+        Finish(*s);
+    }
+    tasks.clear();
+}
+
+std::size_t TaskScheduler::RunningCount() const {
+    return static_cast<std::size_t>(std::count_if(tasks.begin(), tasks.end(), [](auto& s) { return !s->done; }));
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// The game frame: the grid unit and the constants every subsystem reads, and
+// the snapping of coordinates to the grid. Play-side duties (progress, skin
+// choice, scenes, the hint button) join this class with the level flow.
+#include <cstdint>
+
+#include "engine/core/Vec3.h"
+#include "engine/scene/Component.h"
+
+namespace game {
+
+class GameManager : public engine::Component {
+public:
+    // Class-wide values; fixed for the whole run.
+    static constexpr float unit = 0.6f;
+    static constexpr std::int32_t topLayer = -1;
+    static constexpr std::int32_t playerLayer = -1001;
+    static constexpr std::int32_t bottomLayer = -2000;
+    static constexpr std::int32_t deathAltitude = -5;
+    static constexpr std::int32_t maxLevel = 12;
+
+    /// The side of a grid cell, in world units.
+    static constexpr float Unit() { return unit; }
+    /// Top of the sorting-order band of the blocks' front sprites.
+    static constexpr std::int32_t TopLayer() { return topLayer; }
+    /// Sorting order of the snake's segments (head one below, corners one above).
+    static constexpr std::int32_t PlayerLayer() { return playerLayer; }
+    /// Top of the sorting-order band of the blocks' back sprites.
+    static constexpr std::int32_t BottomLayer() { return bottomLayer; }
+    /// World y at or below which a falling snake is lost.
+    static constexpr std::int32_t DeathAltitude() { return deathAltitude; }
+    /// The number of levels, numbered from 0.
+    static constexpr std::int32_t MaxLevel() { return maxLevel; }
+
+    /// A coordinate snapped to the nearest multiple of Unit; halves go toward zero.
+    static float Unitify(float value);
+    /// A position snapped to the grid on x and y, with z set to 0.
+    static engine::Vec3 UnitifyPosition(engine::Vec3 position);
+};
+
+}  // namespace game

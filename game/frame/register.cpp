@@ -1,0 +1,9 @@
+#include "engine/data/Register.h"
+#include "game/frame/GameManager.h"
+#include "game/register.h"
+
+namespace game {
+
+void RegisterFrame(engine::Registry& reg) { reg.Component<GameManager>("GameManager"); }
+
+}  // namespace game

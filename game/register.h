@@ -1,0 +1,10 @@
+#pragma once
+// Registration of every game component, folder by folder.
+namespace engine {
+class Registry;
+}
+namespace game {
+/// The engine's components and the game's, in one registry.
+void RegisterAll(engine::Registry& reg);
+void RegisterFrame(engine::Registry& reg);
+}  // namespace game

@@ -1,0 +1,265 @@
+#include "engine/prefs/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "tests/engine/io/TempDir.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+TEST(Prefs, AbsentKeysGiveDefaultsAndAMissingFileIsSilent) {
+    TempDir dir;
+    LogCapture log;
+    Prefs prefs(dir / "prefs.json");
+
+    EXPECT_FALSE(prefs.HasKey("coins"));
+    EXPECT_EQ(prefs.GetInt("coins"), 0);
+    EXPECT_EQ(prefs.GetInt("coins", 42), 42);
+    EXPECT_EQ(prefs.GetString("lang"), "");
+    EXPECT_EQ(prefs.GetString("lang", "en"), "en");
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_FALSE(fs::exists(dir / "prefs.json")) << "loading must not create the file";
+}
+
+TEST(Prefs, ValuesSurviveASaveAndANewStore) {
+    TempDir dir;
+    std::string path = dir / "not/yet/there/prefs.json";
+    const int maxInt = std::numeric_limits<int>::max();
+    const int minInt = std::numeric_limits<int>::min();
+    {
+        Prefs prefs(path);
+        prefs.SetInt("max", maxInt);
+        prefs.SetInt("min", minInt);
+        prefs.SetInt("zero", 0);
+        prefs.SetString("zh", "第三关：蛇与门");
+        prefs.SetString("empty", "");
+        prefs.SetString("awkward", "quote \" backslash \\ newline \n tab \t");
+        Status s = prefs.Save();
+        ASSERT_TRUE(s.Ok()) << s.ErrorMessage();
+    }
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    LogCapture log;
+    Prefs again(path);
+    EXPECT_EQ(again.GetInt("max"), maxInt);
+    EXPECT_EQ(again.GetInt("min"), minInt);
+    EXPECT_TRUE(again.HasKey("zero"));
+    EXPECT_EQ(again.GetString("zh"), "第三关：蛇与门");
+    EXPECT_TRUE(again.HasKey("empty"));
+    EXPECT_EQ(again.GetString("empty", "x"), "");
+    EXPECT_EQ(again.GetString("awkward"), "quote \" backslash \\ newline \n tab \t");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(Prefs, OutputIsSortedPrettyAndRawUtf8) {
+    TempDir dir;
+    Prefs prefs(dir / "prefs.json");
+    prefs.SetString("zh", "蛇门");
+    prefs.SetInt("b", 2);
+    prefs.SetInt("a", -1);
+    ASSERT_TRUE(prefs.Save().Ok());
+    EXPECT_EQ(ReadBytes(dir / "prefs.json"), "{\n  \"a\": -1,\n  \"b\": 2,\n  \"zh\": \"蛇门\"\n}\n");
+}
+
+TEST(Prefs, AcceptsInt32LimitsAndEscapedText) {
+    TempDir dir;
+    WriteBytes(dir / "prefs.json",
+               R"({"hi": 2147483647, "lo": -2147483648, "zh": "\u86c7", "s": "7"})");
+    LogCapture log;
+    Prefs prefs(dir / "prefs.json");
+    EXPECT_EQ(prefs.GetInt("hi"), 2147483647);
+    EXPECT_EQ(prefs.GetInt("lo"), std::numeric_limits<int>::min());
+    EXPECT_EQ(prefs.GetString("zh"), "蛇");
+    EXPECT_EQ(prefs.GetInt("s", -1), -1) << "a numeric string is still a string";
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(Prefs, DamagedFileIsSetAsideAndReadsEmpty) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"not JSON", "coins=5"},
+        {"empty file", ""},
+        {"truncated", R"({"coins": 5, "la)"},
+        {"trailing bytes", R"({"coins": 5} x)"},
+        {"array", "[1, 2]"},
+        {"number", "5"},
+        {"float", R"({"coins": 1.5})"},
+        {"bool", R"({"sound": true})"},
+        {"null", R"({"coins": null})"},
+        {"nested", R"({"coins": {"gold": 1}})"},
+        {"above int32", R"({"coins": 2147483648})"},
+        {"below int32", R"({"coins": -2147483649})"},
+        {"huge unsigned", R"({"coins": 18446744073709551615})"},
+        {"invalid UTF-8", "{\"name\": \"\xff\xfe\"}"},
+    };
+    for (auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        std::string path = dir / "prefs.json";
+        WriteBytes(path, bytes);
+
+        LogCapture log;
+        Prefs prefs(path);
+        EXPECT_FALSE(prefs.HasKey("coins"));
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(ReadBytes(path + ".damaged"), bytes);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(path + " ")) << log.Lines()[0];
+        EXPECT_TRUE(log.Contains(path + ".damaged")) << log.Lines()[0];
+    }
+}
+
+TEST(Prefs, ASecondDamagedLoadKeepsTheFirstAsideFile) {
+    TempDir dir;
+    std::string path = dir / "prefs.json";
+    WriteBytes(path, "first damage");
+    { Prefs prefs(path); }
+    WriteBytes(path, "second damage");
+
+    LogCapture log;
+    Prefs prefs(path);
+    EXPECT_EQ(ReadBytes(path + ".damaged"), "first damage");
+    ASSERT_EQ(log.Lines().size(), 1u);
+
+    std::vector<std::string> others;
+    for (auto& entry : fs::directory_iterator(dir.Path())) {
+        std::string p = entry.path().string();
+        if (p != path + ".damaged") others.push_back(p);
+    }
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(ReadBytes(others[0]), "second damage");
+    EXPECT_TRUE(log.Contains(others[0])) << log.Lines()[0];
+}
+
+TEST(Prefs, AnUnreadablePathIsLoggedButNotMoved) {
+    TempDir dir;
+    std::string path = dir / "prefs.json";
+    fs::create_directories(path);
+    LogCapture log;
+    Prefs prefs(path);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(path));
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+}
+
+TEST(Prefs, AnInterruptedSaveLeavesTheOldFileWhole) {
+    TempDir dir;
+    std::string path = dir / "prefs.json";
+    {
+        Prefs prefs(path);
+        prefs.SetInt("level", 3);
+        ASSERT_TRUE(prefs.Save().Ok());
+    }
+    std::string before = ReadBytes(path);
+
+    Prefs prefs(path);
+    prefs.SetInt("level", 4);
+    prefs.SetString("lang", "zh");
+    fs::create_directory(path + ".tmp");  // the temp file cannot be written
+    Status s = prefs.Save();
+    ASSERT_FALSE(s.Ok());
+    EXPECT_NE(s.ErrorMessage().find(path), std::string::npos) << s.ErrorMessage();
+
+    EXPECT_EQ(ReadBytes(path), before);
+    Prefs reloaded(path);
+    EXPECT_EQ(reloaded.GetInt("level"), 3);
+    EXPECT_FALSE(reloaded.HasKey("lang"));
+}
+
+TEST(Prefs, AFailedSaveNamesThePathAndLeavesNoTempFile) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const TempDir&)> arrange;  // returns the prefs path
+        std::function<void(Prefs&)> fill;
+    };
+    auto setCoins = [](Prefs& p) { p.SetInt("coins", 1); };
+    const std::vector<Case> cases = {
+        {"target is a folder, so the rename fails after the temp file is written",
+         [](const TempDir& d) {
+             WriteBytes(d / "prefs.json/keep", "x");
+             return d / "prefs.json";
+         },
+         setCoins},
+        {"a file stands where the folder should be",
+         [](const TempDir& d) {
+             WriteBytes(d / "blocked", "x");
+             return d / "blocked/prefs.json";
+         },
+         setCoins},
+        {"text that is not UTF-8", [](const TempDir& d) { return d / "prefs.json"; },
+         [](Prefs& p) { p.SetString("name", "\xff"); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string path = c.arrange(dir);
+        Prefs prefs(path);
+        c.fill(prefs);
+        Status s = prefs.Save();
+        ASSERT_FALSE(s.Ok());
+        EXPECT_NE(s.ErrorMessage().find(path), std::string::npos) << s.ErrorMessage();
+        EXPECT_FALSE(fs::is_regular_file(path + ".tmp"));
+        EXPECT_FALSE(fs::is_regular_file(path));
+    }
+}
+
+TEST(Prefs, DeleteKeyAndDeleteAllReachTheFile) {
+    TempDir dir;
+    std::string path = dir / "prefs.json";
+    Prefs prefs(path);
+    prefs.SetInt("coins", 5);
+    prefs.SetString("lang", "zh");
+    prefs.DeleteKey("coins");
+    prefs.DeleteKey("never-set");
+    EXPECT_FALSE(prefs.HasKey("coins"));
+    EXPECT_EQ(prefs.GetInt("coins", -1), -1);
+    ASSERT_TRUE(prefs.Save().Ok());
+    {
+        Prefs reloaded(path);
+        EXPECT_FALSE(reloaded.HasKey("coins"));
+        EXPECT_EQ(reloaded.GetString("lang"), "zh");
+    }
+
+    prefs.DeleteAll();
+    EXPECT_FALSE(prefs.HasKey("lang"));
+    ASSERT_TRUE(prefs.Save().Ok());
+    EXPECT_EQ(ReadBytes(path), "{}\n");
+    EXPECT_FALSE(Prefs(path).HasKey("lang"));
+}
+
+TEST(Prefs, AKeyHoldsOneKindAtATime) {
+    TempDir dir;
+    std::string path = dir / "prefs.json";
+    Prefs prefs(path);
+    prefs.SetInt("skin", 2);
+    prefs.SetString("skin", "gold");
+    EXPECT_EQ(prefs.GetInt("skin", -1), -1);
+    EXPECT_EQ(prefs.GetString("skin"), "gold");
+
+    prefs.SetString("hint", "left");
+    prefs.SetInt("hint", 7);
+    EXPECT_EQ(prefs.GetString("hint", "none"), "none");
+    EXPECT_EQ(prefs.GetInt("hint"), 7);
+
+    ASSERT_TRUE(prefs.Save().Ok());
+    Prefs reloaded(path);
+    EXPECT_EQ(reloaded.GetString("skin"), "gold");
+    EXPECT_EQ(reloaded.GetInt("skin", -1), -1);
+    EXPECT_EQ(reloaded.GetInt("hint"), 7);
+    EXPECT_EQ(reloaded.GetString("hint", "none"), "none");
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// A headless world for tests: the full registry, a live scene, a captured
+// debug log, and frames stepped one by one with injected keys and clicks.
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/data/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+
+namespace testing_support {
+
+class TestWorld {
+public:
+    TestWorld();
+    ~TestWorld();
+
+    engine::Registry registry;
+    engine::LogCapture log;  // declared before world: lines written while it shuts down are still caught
+    engine::World world;
+
+    /// An empty object under parent, or a root of the test scene.
+    engine::SceneObject& Create(const std::string& name, engine::SceneObject* parent = nullptr) {
+        return world.CreateObject(name, parent);
+    }
+    template <class T>
+    T& Add(engine::SceneObject& obj) {
+        return obj.AddComponent<T>();
+    }
+    /// Runs n frames.
+    void Frames(int n = 1) { world.RunFrames(n); }
+    /// A key that goes down in the next frame, which is then run.
+    void PressKey(engine::Key key) {
+        world.GetInput().PressKey(key);
+        world.RunFrame();
+    }
+    /// A pointer press at reference pixels (1920 x 1080, top left origin) in the next frame, which is then run.
+    void Click(float x, float y) {
+        world.GetInput().PressPointer(x, y);
+        world.RunFrame();
+    }
+};
+
+}  // namespace testing_support
