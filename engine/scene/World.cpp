@@ -39,6 +39,11 @@ float World::DeltaTime() const { return inPhysics ? settings.physicsStep : stati
 
 Vec3 World::Gravity() const { return physics->Gravity(); }
 
+Platform& World::GetPlatform() const {
+    assert(platform && "the world was given no platform");
+    return *platform;
+}
+
 // --- scenes and objects ----------------------------------------------------
 
 Scene& World::ActiveScene() {

@@ -31,6 +31,7 @@ class Registry;
 class Physics;
 class Guides;
 struct ComponentType;
+struct Platform;
 
 struct WorldSettings {
     /// Game time of one frame, in seconds. Headless runs keep exactly 1/60.
@@ -131,6 +132,10 @@ public:
     Vec3 Gravity() const;
     const WorldSettings& Settings() const { return settings; }
 
+    /// The folders and preference store of this run; set by the executable or the test harness.
+    void SetPlatform(Platform* p) { platform = p; }
+    Platform& GetPlatform() const;
+
     /// Called once per frame, after frame tasks (the drawing backend).
     void SetRenderer(std::function<void(World&)> r) { renderer = std::move(r); }
     /// Where runtime debug lines go; none in normal play.
@@ -175,6 +180,7 @@ private:
     SceneBuilder sceneBuilder;
     std::function<void(World&)> renderer;
     Guides* debugGuides = nullptr;
+    Platform* platform = nullptr;
     World* previousCurrent = nullptr;
 
     long long frame = 0;

@@ -1,5 +1,9 @@
 #include "support/TestWorld.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
 #include "game/register.h"
 
 namespace testing_support {
@@ -10,8 +14,28 @@ engine::Registry& Registered(engine::Registry& reg) {
 }
 }  // namespace
 
-TestWorld::TestWorld() : world(Registered(registry)) { world.CreateScene("Test"); }
+std::string TestWorld::MakeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "coilgate-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    return pattern;
+}
 
-TestWorld::~TestWorld() = default;
+std::string TestWorld::AssetsDir() {
+    const char* env = std::getenv("COILGATE_ASSETS");
+    return env ? env : "assets";
+}
+
+TestWorld::TestWorld()
+    : dataDir(MakeTempDir()),
+      platform(engine::Folders(dataDir, AssetsDir())),
+      world(Registered(registry)) {
+    world.SetPlatform(&platform);
+    world.CreateScene("Test");
+}
+
+TestWorld::~TestWorld() {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
 
 }  // namespace testing_support

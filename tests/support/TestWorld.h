@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/io/Platform.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 
@@ -16,8 +17,15 @@ public:
     TestWorld();
     ~TestWorld();
 
+    /// A fresh data folder for this test, removed afterwards.
+    static std::string MakeTempDir();
+    /// The source tree's assets folder (COILGATE_ASSETS, set by the test runner).
+    static std::string AssetsDir();
+
+    std::string dataDir;
     engine::Registry registry;
     engine::LogCapture log;  // declared before world: lines written while it shuts down are still caught
+    engine::Platform platform;
     engine::World world;
 
     /// An empty object under parent, or a root of the test scene.

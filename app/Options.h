@@ -1,0 +1,21 @@
+#pragma once
+// Command-line options of the coilgate executable.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    std::string command;  // play, help, ...
+    std::optional<std::string> dataDir;
+    bool verbose = false;
+    std::map<std::string, std::string> values;  // other --flag VALUE pairs, by flag name
+    std::vector<std::string> errors;
+};
+
+/// Reads argv: a command word first, then flags. Unknown flags become errors.
+Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valueFlags);
+
+}  // namespace app
