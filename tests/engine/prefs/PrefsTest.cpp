@@ -65,6 +65,8 @@ TEST(Prefs, ValuesSurviveASaveAndANewStore) {
 
 TEST(Prefs, OutputIsSortedPrettyAndRawUtf8) {
     TempDir dir;
+    // A temp file left by a crash mid-save must be replaced, not appended to.
+    WriteBytes(dir / "prefs.json.tmp", "{\"stale\": \"left over from a crashed save, longer than the new file\"}");
     Prefs prefs(dir / "prefs.json");
     prefs.SetString("zh", "蛇门");
     prefs.SetInt("b", 2);
