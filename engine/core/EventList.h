@@ -17,6 +17,10 @@ public:
     // Listeners are runtime state: a copied component starts with an empty list.
     EventList(const EventList&) {}
     EventList& operator=(const EventList&) { return *this; }
+    // Moving is not copying: a list that changes place (in a growing container)
+    // keeps its listeners. Without these, moves fell back to the copy and dropped them.
+    EventList(EventList&&) noexcept = default;
+    EventList& operator=(EventList&&) noexcept = default;
 
     /// Appends a listener; the returned id removes just this one.
     int Add(Listener listener) {

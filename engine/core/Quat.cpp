@@ -20,7 +20,8 @@ float WrapDegrees(double degrees) {
     float f = static_cast<float>(a);
     // Rounding to float can land a value just below 360 on 360 itself.
     if (f >= 360.0f) f -= 360.0f;
-    if (f < 0.0f) f = 0.0f;
+    // Also turns -0 (from fmod of -0 or -360) into +0.
+    if (f <= 0.0f) f = 0.0f;
     return f;
 }
 
@@ -83,24 +84,43 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
         .Normalized();
 }
 
+namespace {
+// Float noise in a stored rotation moves a reading by well under this many
+// degrees; within it, a reading is taken to be the whole quarter turn it is near.
+constexpr double kQuarterSnap = 1e-3;
+
+double SnapToQuarter(double degrees) {
+    double quarter = std::round(degrees / 90.0) * 90.0;
+    return std::fabs(degrees - quarter) < kQuarterSnap ? quarter : degrees;
+}
+}  // namespace
+
 Vec3 Quat::Euler() const {
     double qx = x, qy = y, qz = z, qw = w;
-    double sinX = -2.0 * (qy * qz - qw * qx);
+    double n = std::sqrt(qx * qx + qy * qy + qz * qz + qw * qw);
+    if (n < 1e-12) return Vec3::Zero();
+    qx /= n, qy /= n, qz /= n, qw /= n;
+    // The entries of the rotation matrix R = Ry * Rx * Rz that the angles are read from.
+    double m00 = 1.0 - 2.0 * (qy * qy + qz * qz), m01 = 2.0 * (qx * qy - qw * qz);
+    double m02 = 2.0 * (qx * qz + qw * qy), m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+    double m10 = 2.0 * (qx * qy + qw * qz), m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
+    double m12 = 2.0 * (qy * qz - qw * qx);
+    // m10 = cos x sin z and m11 = cos x cos z: their length is cos x. Reading x by
+    // atan2 rather than asin(-m12) keeps it accurate next to +-90 degrees.
+    double sinX = -m12, cosX = std::hypot(m10, m11);
     double ex, ey, ez;
-    if (sinX >= 0.99999999) {
-        ex = 90;
-        ey = std::atan2(2.0 * (qx * qy - qw * qz), 1.0 - 2.0 * (qx * qx + qz * qz)) * kRadToDeg;
-        ez = 0;
-    } else if (sinX <= -0.99999999) {
-        ex = -90;
-        ey = std::atan2(-2.0 * (qx * qy - qw * qz), 1.0 - 2.0 * (qx * qx + qz * qz)) * kRadToDeg;
+    if (cosX < 1e-5) {
+        // Facing straight up or down: y and z turn about the same world axis and only
+        // their sum (x = -90) or difference (x = 90) is known; z is read as 0.
+        ex = sinX > 0 ? 90 : -90;
+        ey = std::atan2(sinX > 0 ? m01 : -m01, m00) * kRadToDeg;
         ez = 0;
     } else {
-        ex = std::asin(sinX) * kRadToDeg;
-        ey = std::atan2(2.0 * (qx * qz + qw * qy), 1.0 - 2.0 * (qx * qx + qy * qy)) * kRadToDeg;
-        ez = std::atan2(2.0 * (qx * qy + qw * qz), 1.0 - 2.0 * (qx * qx + qz * qz)) * kRadToDeg;
+        ex = std::atan2(sinX, cosX) * kRadToDeg;
+        ey = std::atan2(m02, m22) * kRadToDeg;
+        ez = std::atan2(m10, m11) * kRadToDeg;
     }
-    return {WrapDegrees(ex), WrapDegrees(ey), WrapDegrees(ez)};
+    return {WrapDegrees(SnapToQuarter(ex)), WrapDegrees(SnapToQuarter(ey)), WrapDegrees(SnapToQuarter(ez))};
 }
 
 Quat Quat::operator*(Quat o) const {
@@ -123,8 +143,17 @@ Quat Quat::Normalized() const {
 }
 
 bool Quat::SameRotation(Quat o) const {
-    float d = x * o.x + y * o.y + z * o.z + w * o.w;
-    return std::fabs(d) > 0.999999f;
+    // The turn from this rotation to o: its vector part has length sin(angle / 2).
+    // Measured so, the test is as fine as float noise allows (about 0.001 degrees);
+    // the cosine (the dot product) flattens out near 1 and could not tell 0.1 degrees apart.
+    double ax = x, ay = y, az = z, aw = w, bx = o.x, by = o.y, bz = o.z, bw = o.w;
+    double rw = aw * bw + ax * bx + ay * by + az * bz;
+    double rx = aw * bx - ax * bw - ay * bz + az * by;
+    double ry = aw * by - ay * bw - az * bx + ax * bz;
+    double rz = aw * bz - az * bw - ax * by + ay * bx;
+    double n = std::sqrt(rw * rw + rx * rx + ry * ry + rz * rz);
+    if (n < 1e-12) return false;
+    return std::sqrt(rx * rx + ry * ry + rz * rz) / n < 1e-5;
 }
 
 }  // namespace engine

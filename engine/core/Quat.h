@@ -16,7 +16,8 @@ struct Quat {
     /// Rotation whose forward (z) axis points along forward, with its up (y) axis toward up.
     static Quat LookRotation(Vec3 forward, Vec3 up = Vec3::Up());
 
-    /// Euler angles in degrees, each in [0, 360).
+    /// Euler angles in degrees, each in [0, 360); within 0.001 degrees of a whole
+    /// quarter turn a reading is that quarter turn exactly (float noise is dropped).
     Vec3 Euler() const;
 
     Quat operator*(Quat o) const;

@@ -13,6 +13,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/FieldLoad.h"
 #include "engine/data/Registry.h"
+#include "engine/data/SceneFilePath.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 
@@ -97,8 +98,13 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static Status Load(const nlohmann::json& j, E& v, FieldLoadContext& ctx) {
         const EnumInfo* info = ctx.GetRegistry().FindEnum(typeid(E));
         if (!info) return Error{"enumeration type is not registered"};
-        if (!j.is_string()) return Expected(("a name of " + info->name).c_str(), j);
         long long n = 0;
+        // Dump writes the number, so a number that names a value reads back too.
+        if (j.is_number_integer() && !info->NameOf(j.get<long long>()).empty()) {
+            v = static_cast<E>(j.get<long long>());
+            return {};
+        }
+        if (!j.is_string()) return Expected(("a name of " + info->name).c_str(), j);
         if (!info->Find(j.get<std::string>(), n))
             return Error{"no value named \"" + j.get<std::string>() + "\" in " + info->name};
         v = static_cast<E>(n);
@@ -148,9 +154,9 @@ struct FieldTraits<Ref<T>> {
         T* t = v.Get();
         if (!t) return nullptr;
         if constexpr (std::is_same_v<T, SceneObject>) {
-            return t->Path();
+            return ReferencePath(*t);
         } else {
-            return t->Object().Path();
+            return ReferencePath(t->Object());
         }
     }
 };

@@ -10,17 +10,21 @@
 
 namespace engine {
 namespace {
-World* currentWorld = nullptr;
+// Live worlds in creation order. A list rather than a saved predecessor, so that
+// worlds destroyed out of order never leave Current() pointing at a dead one.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
 }
+}  // namespace
 
 World::World(const Registry& registry_, WorldSettings settings_)
     : registry(registry_),
       settings(settings_),
-      templates(std::make_unique<Scene>("templates", false)),
-      previousCurrent(currentWorld) {
+      templates(std::make_unique<Scene>("templates", false)) {
     physics = std::make_unique<Physics>(*this);
     physics->SetGravity(settings.gravity);
-    currentWorld = this;
+    LiveWorlds().push_back(this);
 }
 
 World::~World() {
@@ -30,10 +34,11 @@ World::~World() {
     kept.reset();
     templates.reset();
     physics.reset();
-    if (currentWorld == this) currentWorld = previousCurrent;
+    auto& live = LiveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-World* World::Current() { return currentWorld; }
+World* World::Current() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
 
 float World::DeltaTime() const { return inPhysics ? settings.physicsStep : static_cast<float>(settings.frameTime); }
 
@@ -362,16 +367,22 @@ void World::DestroyComponentNow(Component& c) {
     }
     tasks.StopOwnedBy(c);
     if (c.created) c.OnDestroy();
+    tasks.StopOwnedBy(c);  // tasks the hook started
     auto it = std::find_if(obj.components.begin(), obj.components.end(), [&](auto& p) { return p.get() == &c; });
     if (it != obj.components.end()) obj.components.erase(it);
 }
 
 void World::ReleaseSubtree(SceneObject& obj) {
-    for (auto& c : obj.components) {
-        tasks.StopOwnedBy(*c);
-        if (c->created) c->OnDestroy();
+    // By index: a destruction hook may add components or children to the dying
+    // tree (they go with it), which would invalidate iterators.
+    for (std::size_t i = 0; i < obj.components.size(); ++i) {
+        Component& c = *obj.components[i];
+        tasks.StopOwnedBy(c);
+        if (c.created) c.OnDestroy();
+        // A task started by the hook itself must not outlive the component.
+        tasks.StopOwnedBy(c);
     }
-    for (auto& ch : obj.children) ReleaseSubtree(*ch);
+    for (std::size_t i = 0; i < obj.children.size(); ++i) ReleaseSubtree(*obj.children[i]);
 }
 
 void World::DestroyNow(SceneObject& obj) {

@@ -181,7 +181,6 @@ private:
     std::function<void(World&)> renderer;
     Guides* debugGuides = nullptr;
     Platform* platform = nullptr;
-    World* previousCurrent = nullptr;
 
     long long frame = 0;
     double time = 0;

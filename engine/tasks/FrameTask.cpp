@@ -1,6 +1,7 @@
 #include "engine/tasks/FrameTask.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -47,7 +48,11 @@ void WaitSeconds::await_suspend(coro::coroutine_handle<FrameTask::promise_type> 
     auto* s = h.promise().state;
     s->wait = detail::TaskWait::Seconds;
     s->suspendedFrame = s->scheduler->frame;
-    s->wakeTime = s->scheduler->time + static_cast<double>(seconds);
+    // A float duration is off its decimal value by up to one part in 2^24 (0.1f is
+    // 1.5e-9 s more than 0.1), which the frame clock would otherwise count as one
+    // frame more. The slack stays far below a frame for any wait the game makes.
+    double d = static_cast<double>(seconds);
+    s->wakeTime = s->scheduler->time + d - (1e-6 + std::fabs(d) * 1e-6);
 }
 
 bool FrameTask::Awaiter::await_suspend(coro::coroutine_handle<FrameTask::promise_type> h) {

@@ -1,5 +1,34 @@
 #include "engine/ui/UiEvents.h"
-// TEMPORARY: replaced by the UI module.
+
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Controls.h"
+
 namespace engine {
-void DispatchPointerPresses(World&) {}
+
+UiElement* PressTarget(const World& world, float x, float y) {
+    std::vector<UiElement*> elements = world.FindComponents<UiElement>();
+    // Hierarchy order is drawing order: the last element under the point is on top.
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        UiElement* e = *it;
+        if (!e->IsActiveAndEnabled() || !e->Rect().Contains(x, y)) continue;
+        if (auto* b = dynamic_cast<Button*>(e)) {
+            if (b->Pressable()) return b;
+            continue;
+        }
+        if (e->BlocksPresses()) return e;
+    }
+    return nullptr;
+}
+
+void DispatchPointerPresses(World& world) {
+    // Copied, and the target looked up per press: a click may show or hide controls
+    // that the next press of the same frame should see.
+    std::vector<PointerPress> presses = world.GetInput().Presses();
+    for (const PointerPress& p : presses)
+        if (auto* b = dynamic_cast<Button*>(PressTarget(world, p.x, p.y))) b->Click();
+}
+
 }  // namespace engine

@@ -1,0 +1,291 @@
+#include "engine/render/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/render/Sprites.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+namespace {
+// Game time is summed frame by frame; sums like 15 x (1/60) land a hair off the exact value.
+constexpr double timeSlack = 1e-9;
+constexpr double frameSlack = 1e-6;
+const std::vector<std::string> noNames;
+}  // namespace
+
+void Animator::SetController(AnimatorController c) {
+    controller = std::move(c);
+    Bind();
+}
+
+void Animator::EnsureBound() {
+    if (needsRebind || controller.Get() != bound) Bind();
+}
+
+void Animator::Bind() {
+    boundHandle = controller;
+    bound = controller.Get();
+    needsRebind = false;
+    ++bindSerial;
+    transitions.clear();
+    eventsByState.clear();
+    triggers.clear();
+    bools.clear();
+    state = -1;
+    stateTime = 0;
+    if (!bound) return;
+
+    const AnimatorControllerAsset& c = *bound;
+    triggers.assign(c.triggers.size(), false);
+    bools.assign(c.bools.size(), false);
+    auto stateIndex = [&](const std::string& name) {
+        for (std::size_t i = 0; i < c.states.size(); ++i)
+            if (c.states[i].name == name) return static_cast<int>(i);
+        return -1;
+    };
+    auto indexIn = [](const std::vector<std::string>& names, const std::string& name) {
+        auto it = std::find(names.begin(), names.end(), name);
+        return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+    };
+
+    // Broken transitions and events are reported once and left out, so the rest still plays.
+    for (const AnimationTransition& t : c.transitions) {
+        std::string what = "transition \"" + t.from + "\" -> \"" + t.to + "\"";
+        Transition r;
+        if (!t.from.empty() && t.from != "Any" && (r.from = stateIndex(t.from)) < 0) {
+            ReportOnce(what + ": no state \"" + t.from + "\"; never taken");
+            continue;
+        }
+        if ((r.to = stateIndex(t.to)) < 0) {
+            ReportOnce(what + ": no state \"" + t.to + "\"; never taken");
+            continue;
+        }
+        if (!t.trigger.empty() && (r.trigger = indexIn(c.triggers, t.trigger)) < 0) {
+            ReportOnce(what + ": no trigger \"" + t.trigger + "\"; never taken");
+            continue;
+        }
+        if (!t.boolName.empty() && (r.boolIndex = indexIn(c.bools, t.boolName)) < 0) {
+            ReportOnce(what + ": no boolean \"" + t.boolName + "\"; never taken");
+            continue;
+        }
+        r.boolValue = t.boolValue;
+        r.atEnd = t.atEnd;
+        if (r.trigger < 0 && r.boolIndex < 0 && !r.atEnd) {
+            // Without a condition it would be taken over and over.
+            ReportOnce(what + ": no condition; never taken");
+            continue;
+        }
+        transitions.push_back(r);
+    }
+
+    eventsByState.resize(c.states.size());
+    for (const AnimationEvent& e : c.events) {
+        int s = stateIndex(e.state);
+        if (s < 0) {
+            ReportOnce("event \"" + e.name + "\": no state \"" + e.state + "\"");
+            continue;
+        }
+        eventsByState[s].push_back({e.time < 0 ? Length(s) : static_cast<double>(e.time), e.name});
+    }
+    for (auto& list : eventsByState)
+        std::stable_sort(list.begin(), list.end(),
+                         [](const TimedEvent& a, const TimedEvent& b) { return a.time < b.time; });
+
+    if (c.states.empty()) return;
+    int first = 0;
+    if (!c.defaultState.empty() && (first = stateIndex(c.defaultState)) < 0) {
+        ReportOnce("no default state \"" + c.defaultState + "\"; starting in \"" + c.states[0].name + "\"");
+        first = 0;
+    }
+    EnterState(first);
+    Evaluate();
+}
+
+void Animator::EnterState(int index) {
+    state = index;
+    stateTime = 0;
+    enteredFrame = GetWorld().FrameCount();
+    unsigned serial = ++stateSerial;
+    ApplySprite();
+    // Indexed, with copies: a listener may switch state or controller under us.
+    for (std::size_t k = 0; k < eventsByState[index].size(); ++k) {
+        if (eventsByState[index][k].time > timeSlack) break;
+        std::string name = eventsByState[index][k].name;
+        Fire(name);
+        if (stateSerial != serial) return;
+    }
+}
+
+void Animator::Evaluate() {
+    if (evaluating || !bound) return;
+    evaluating = true;
+    unsigned bindAtStart = bindSerial;
+    // Each transition at most once per evaluation: chains settle, loops cannot spin.
+    std::vector<bool> taken(transitions.size(), false);
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (std::size_t i = 0; i < transitions.size(); ++i) {
+            if (taken[i] || !Allows(transitions[i])) continue;
+            taken[i] = true;
+            Transition t = transitions[i];
+            if (t.trigger >= 0) triggers[t.trigger] = false;
+            EnterState(t.to);
+            moved = bindSerial == bindAtStart;
+            break;
+        }
+    }
+    evaluating = false;
+}
+
+bool Animator::Allows(const Transition& t) const {
+    if (t.from < 0 ? t.to == state : t.from != state) return false;
+    if (t.trigger >= 0 && !triggers[t.trigger]) return false;
+    if (t.boolIndex >= 0 && bools[t.boolIndex] != t.boolValue) return false;
+    if (t.atEnd && !Ended()) return false;
+    return true;
+}
+
+double Animator::Length(int index) const {
+    const AnimationState& s = bound->states[index];
+    if (s.frames.empty()) return 0;
+    if (s.fps <= 0) return std::numeric_limits<double>::infinity();
+    return static_cast<double>(s.frames.size()) / s.fps;
+}
+
+bool Animator::Ended() const {
+    return state >= 0 && !bound->states[state].loop && stateTime >= Length(state) - timeSlack;
+}
+
+int Animator::FrameIndex() const {
+    const AnimationState& s = bound->states[state];
+    long long n = static_cast<long long>(s.frames.size());
+    if (n == 0 || s.fps <= 0) return 0;
+    long long i = static_cast<long long>(std::floor(stateTime * s.fps + frameSlack));
+    i = s.loop ? i % n : std::min(i, n - 1);
+    return static_cast<int>(i);
+}
+
+void Animator::OnCreate() { EnsureBound(); }
+
+void Animator::OnActivate() { EnsureBound(); }
+
+// A deactivated animator starts over when shown again, so a panel replays its animation.
+void Animator::OnDeactivate() { needsRebind = true; }
+
+void Animator::OnFrame() {
+    EnsureBound();
+    if (state < 0 || enteredFrame == GetWorld().FrameCount()) return;
+    double from = stateTime;
+    double to = from + GetWorld().DeltaTime();
+    double length = Length(state);
+    if (!bound->states[state].loop && to >= length - timeSlack) to = length;
+    stateTime = to;
+    FireEventsBetween(from, to);
+    Evaluate();
+    ApplySprite();
+}
+
+void Animator::FireEventsBetween(double from, double to) {
+    unsigned serial = stateSerial;
+    int s = state;
+    double length = Length(s);
+    bool loops = bound->states[s].loop && length > 0 && !std::isinf(length);
+    long long firstLoop = loops ? static_cast<long long>(std::floor(from / length)) : 0;
+    long long lastLoop = loops ? static_cast<long long>(std::floor((to + timeSlack) / length)) : 0;
+    for (long long loop = firstLoop; loop <= lastLoop; ++loop) {
+        for (std::size_t k = 0; k < eventsByState[s].size(); ++k) {
+            double at = static_cast<double>(loop) * length + eventsByState[s][k].time;
+            if (at <= from + timeSlack || at > to + timeSlack) continue;
+            std::string name = eventsByState[s][k].name;
+            Fire(name);
+            if (stateSerial != serial) return;
+        }
+    }
+}
+
+void Animator::Fire(const std::string& name) {
+    auto it = listeners.find(name);
+    if (it != listeners.end()) it->second.Invoke();
+}
+
+void Animator::ApplySprite() {
+    if (state < 0 || bound->states[state].frames.empty()) return;
+    if (auto* r = GetComponent<SpriteRenderer>()) r->sprite = bound->states[state].frames[FrameIndex()];
+}
+
+void Animator::ReportOnce(const std::string& message) {
+    if (!reported.insert(message).second) return;
+    std::string who = "Animator \"" + Object().Path() + "\"";
+    if (bound) who += " (controller \"" + bound->name + "\")";
+    Log(who + ": " + message);
+}
+
+int Animator::ParameterIndex(const std::vector<std::string>& names, const std::string& name, const char* kind) {
+    auto it = std::find(names.begin(), names.end(), name);
+    if (it != names.end()) return static_cast<int>(it - names.begin());
+    if (bound) ReportOnce(std::string("no ") + kind + " \"" + name + "\"; ignored");
+    else ReportOnce(std::string("no controller; ") + kind + " \"" + name + "\" ignored");
+    return -1;
+}
+
+void Animator::SetTrigger(const std::string& name) {
+    EnsureBound();
+    int i = ParameterIndex(bound ? bound->triggers : noNames, name, "trigger");
+    if (i < 0) return;
+    triggers[i] = true;
+    Evaluate();
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+    EnsureBound();
+    int i = ParameterIndex(bound ? bound->triggers : noNames, name, "trigger");
+    if (i >= 0) triggers[i] = false;
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+    EnsureBound();
+    int i = ParameterIndex(bound ? bound->bools : noNames, name, "boolean");
+    if (i < 0) return;
+    bools[i] = value;
+    Evaluate();
+}
+
+bool Animator::GetBool(const std::string& name) {
+    EnsureBound();
+    int i = ParameterIndex(bound ? bound->bools : noNames, name, "boolean");
+    return i >= 0 && bools[i];
+}
+
+const std::string& Animator::CurrentState() const {
+    static const std::string none;
+    return state < 0 ? none : bound->states[state].name;
+}
+
+Sprite Animator::CurrentSprite() const {
+    if (state < 0 || bound->states[state].frames.empty()) return {};
+    return bound->states[state].frames[FrameIndex()];
+}
+
+float Animator::NormalizedTime() const {
+    if (state < 0) return 0;
+    double length = Length(state);
+    if (length <= 0) return 1;
+    if (std::isinf(length)) return 0;
+    return static_cast<float>(stateTime / length);
+}
+
+int Animator::AddEventListener(const std::string& eventName, EventList::Listener fn) {
+    return listeners[eventName].Add(std::move(fn));
+}
+
+void Animator::RemoveEventListener(const std::string& eventName, int id) {
+    auto it = listeners.find(eventName);
+    if (it != listeners.end()) it->second.Remove(id);
+}
+
+}  // namespace engine

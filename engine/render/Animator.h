@@ -1,0 +1,107 @@
+#pragma once
+// Plays an animation controller: the current state's frames over game time,
+// transitions driven by triggers, booleans and the end of non-looping states,
+// and the controller's named events for listeners. When its object has a
+// SpriteRenderer, the animator sets that renderer's sprite to the current frame.
+//
+// Timing: a state entered during frame k shows its first frame during frame k and
+// advances by one frame time from frame k + 1 on, wherever in frame k it was entered.
+// Transitions are taken as soon as a parameter change or the passing time allows,
+// the first allowed one in the controller's order; a transition with several
+// conditions needs all of them, and one from "Any" state never re-enters its own
+// target. An event fires when playback passes its time (one at time 0 on entry),
+// and again on each loop of a looping state.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/EventList.h"
+#include "engine/data/AnimatorControllerAsset.h"
+#include "engine/data/Assets.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Animator : public Component {
+public:
+    /// Scene field. Assigning it directly takes effect at the next frame or parameter call.
+    AnimatorController controller;
+
+    /// Uses c from now on, entering its default state with every parameter cleared.
+    void SetController(AnimatorController c);
+
+    /// Sets a trigger; it stays set until a transition consumes it, now or later.
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    void SetBool(const std::string& name, bool value);
+    /// False for a name the controller has no boolean of.
+    bool GetBool(const std::string& name);
+
+    /// The state playing now; "" without a controller or without states.
+    const std::string& CurrentState() const;
+    /// The sprite of the frame showing now; empty when the state has no frames.
+    Sprite CurrentSprite() const;
+    /// Share of the state played: 0 at its start, 1 at its end; looping states count on past 1.
+    float NormalizedTime() const;
+    /// Seconds of the current state played; a non-looping state stops at its length.
+    double StateTime() const { return stateTime; }
+
+    /// Adds a listener for the controller's events of this name; it lives until removed
+    /// or until the animator goes. The id removes just this listener.
+    int AddEventListener(const std::string& eventName, EventList::Listener fn);
+    void RemoveEventListener(const std::string& eventName, int id);
+    /// The listeners of one event name (made empty on first use); valid while the animator lives.
+    EventList& Event(const std::string& eventName) { return listeners[eventName]; }
+
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnFrame() override;
+
+private:
+    struct Transition {
+        int from = -1;  // -1: from every state but the target itself
+        int to = 0;
+        int trigger = -1;
+        int boolIndex = -1;
+        bool boolValue = true;
+        bool atEnd = false;
+    };
+    struct TimedEvent {
+        double time;  // seconds from the state's start; ends are at the state's length
+        std::string name;
+    };
+
+    void EnsureBound();
+    void Bind();
+    void EnterState(int index);
+    void Evaluate();
+    bool Allows(const Transition& t) const;
+    bool Ended() const;
+    double Length(int index) const;
+    int FrameIndex() const;
+    void FireEventsBetween(double from, double to);
+    void Fire(const std::string& name);
+    void ApplySprite();
+    int ParameterIndex(const std::vector<std::string>& names, const std::string& name, const char* kind);
+    void ReportOnce(const std::string& message);
+
+    const AnimatorControllerAsset* bound = nullptr;  // kept alive by boundHandle
+    AnimatorController boundHandle;
+    bool needsRebind = false;
+    std::vector<Transition> transitions;
+    std::vector<std::vector<TimedEvent>> eventsByState;
+    std::vector<bool> triggers;
+    std::vector<bool> bools;
+    int state = -1;
+    double stateTime = 0;
+    long long enteredFrame = -1;
+    unsigned stateSerial = 0;  // changes on every state entry, so event loops notice a switch
+    unsigned bindSerial = 0;
+    bool evaluating = false;
+    std::map<std::string, EventList> listeners;
+    std::set<std::string> reported;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+TEST(Log, EveryAttachedSinkGetsEachLineUntilRemoved) {
+    LogCapture capture;
+    std::vector<std::string> mine;
+    int id = AddLogSink([&](std::string_view line) { mine.emplace_back(line); });
+    Log("one");
+    RemoveLogSink(id);
+    Log("two");
+    EXPECT_EQ(mine, std::vector<std::string>{"one"});
+    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_TRUE(capture.Contains("tw"));
+    EXPECT_EQ(capture.Count("two"), 1);
+    EXPECT_EQ(capture.Count("tw"), 0) << "Count matches whole lines";
+}
+
+TEST(Log, ASinkMayAttachOrRemoveSinksWhileALineIsWritten) {
+    LogCapture capture;
+    std::vector<std::string> late;
+    int lateId = 0;
+    int selfId = 0;
+    selfId = AddLogSink([&](std::string_view) {
+        RemoveLogSink(selfId);
+        lateId = AddLogSink([&](std::string_view line) { late.emplace_back(line); });
+    });
+    Log("first");
+    Log("second");
+    RemoveLogSink(lateId);
+    EXPECT_EQ(late, std::vector<std::string>{"second"});
+    EXPECT_EQ(capture.Count("first"), 1);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,184 @@
+#include "engine/render/Animator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/data/SpriteAsset.h"
+#include "engine/render/Sprites.h"
+#include "support/TestWorld.h"
+
+namespace engine {
+namespace {
+
+using testing_support::TestWorld;
+
+Sprite MakeSprite(const std::string& name) {
+    auto s = std::make_shared<SpriteAsset>();
+    s->name = name;
+    return Sprite(s);
+}
+
+// Idle (looping, 2 frames) <-> Walk by the boolean "Walking"; Idle -> Jump by the
+// trigger "Jump"; Jump (3 frames at 12 fps: 15 game frames) -> Idle at its end.
+AnimatorController MakeController() {
+    auto c = std::make_shared<AnimatorControllerAsset>();
+    c->name = "hero";
+    c->triggers = {"Jump"};
+    c->bools = {"Walking"};
+    c->states = {
+        {"Idle", {MakeSprite("idle0"), MakeSprite("idle1")}, 12, true},
+        {"Walk", {MakeSprite("walk0")}, 12, true},
+        {"Jump", {MakeSprite("jump0"), MakeSprite("jump1"), MakeSprite("jump2")}, 12, false},
+    };
+    AnimationTransition toWalk{"Idle", "Walk", "", "Walking", true, false};
+    AnimationTransition toIdle{"Walk", "Idle", "", "Walking", false, false};
+    AnimationTransition jump{"Idle", "Jump", "Jump", "", true, false};
+    AnimationTransition land{"Jump", "Idle", "", "", true, true};
+    c->transitions = {toWalk, toIdle, jump, land};
+    c->events = {{"Jump", 0, "Takeoff"}, {"Jump", -1, "Landed"}, {"Idle", 1.0f / 12, "Blink"}};
+    return AnimatorController(c);
+}
+
+struct Fixture {
+    TestWorld t;
+    SceneObject& obj = t.Create("Hero");
+    SpriteRenderer& renderer = t.Add<SpriteRenderer>(obj);
+    Animator& anim = t.Add<Animator>(obj);
+    Fixture() { anim.SetController(MakeController()); }
+    std::string Shown() const { return renderer.sprite ? renderer.sprite->name : ""; }
+};
+
+TEST(Animator, TriggersAndBooleansChangeStateAtOnce) {
+    Fixture f;
+    EXPECT_EQ(f.anim.CurrentState(), "Idle");
+    EXPECT_EQ(f.Shown(), "idle0");
+
+    struct Step {
+        const char* call;  // "bool+", "bool-" or "trigger"
+        const char* state;
+        const char* sprite;
+    };
+    const Step steps[] = {
+        {"bool+", "Walk", "walk0"},  {"bool+", "Walk", "walk0"},   {"trigger", "Walk", "walk0"},
+        {"bool-", "Jump", "jump0"},  // back in Idle, the waiting trigger is consumed at once
+        {"bool-", "Jump", "jump0"},
+    };
+    for (const Step& s : steps) {
+        std::string call = s.call;
+        if (call == "trigger") f.anim.SetTrigger("Jump");
+        else f.anim.SetBool("Walking", call == "bool+");
+        EXPECT_EQ(f.anim.CurrentState(), s.state) << "after " << call;
+        EXPECT_EQ(f.Shown(), s.sprite) << "after " << call;
+    }
+    EXPECT_FALSE(f.anim.GetBool("Walking"));
+}
+
+TEST(Animator, TriggerIsConsumedByOneTransitionOnly) {
+    Fixture f;
+    f.anim.SetTrigger("Jump");
+    ASSERT_EQ(f.anim.CurrentState(), "Jump");
+    f.t.Frames(15);  // lands in Idle; the used trigger must not start a second jump
+    EXPECT_EQ(f.anim.CurrentState(), "Idle");
+    f.t.Frames(30);
+    EXPECT_EQ(f.anim.CurrentState(), "Idle");
+
+    f.anim.SetTrigger("Jump");
+    f.anim.ResetTrigger("Jump");  // a no-op: already consumed
+    EXPECT_EQ(f.anim.CurrentState(), "Jump");
+    f.t.Frames(15);
+    f.anim.SetBool("Walking", true);
+    f.anim.SetTrigger("Jump");
+    f.anim.ResetTrigger("Jump");
+    f.anim.SetBool("Walking", false);
+    EXPECT_EQ(f.anim.CurrentState(), "Idle") << "a reset trigger is not taken later";
+}
+
+TEST(Animator, NonLoopingStateEndsAfterItsFramesAndLeavesAtEnd) {
+    Fixture f;
+    f.t.Frames(3);
+    f.anim.SetTrigger("Jump");
+    // 12 fps at 60 frames per second: each sprite frame shows for 5 game frames.
+    const char* shown[] = {"jump0", "jump0", "jump0", "jump0", "jump1", "jump1", "jump1",
+                           "jump1", "jump1", "jump2", "jump2", "jump2", "jump2", "jump2"};
+    for (int i = 0; i < 14; ++i) {
+        f.t.Frames(1);
+        ASSERT_EQ(f.anim.CurrentState(), "Jump") << "frame " << i + 1;
+        EXPECT_EQ(f.Shown(), shown[i]) << "frame " << i + 1;
+    }
+    EXPECT_LT(f.anim.NormalizedTime(), 1.0f);
+    f.t.Frames(1);
+    EXPECT_EQ(f.anim.CurrentState(), "Idle");
+    EXPECT_EQ(f.Shown(), "idle0");
+    EXPECT_EQ(f.anim.NormalizedTime(), 0.0f);
+}
+
+TEST(Animator, EventsReachListenersWhenPlaybackPassesThem) {
+    Fixture f;
+    std::vector<std::string> heard;
+    for (const char* name : {"Takeoff", "Landed", "Blink"})
+        f.anim.AddEventListener(name, [&heard, name] { heard.push_back(name); });
+    int removed = f.anim.AddEventListener("Blink", [&heard] { heard.push_back("removed"); });
+    f.anim.RemoveEventListener("Blink", removed);
+
+    // Idle loops every 2/12 s (10 frames); its blink is at 1/12 s (frame 5) of each loop.
+    f.t.Frames(4);
+    EXPECT_TRUE(heard.empty());
+    f.t.Frames(1);
+    f.t.Frames(10);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Blink", "Blink"}));
+
+    heard.clear();
+    f.anim.SetTrigger("Jump");
+    EXPECT_EQ(heard, std::vector<std::string>{"Takeoff"}) << "an event at time 0 fires on entry";
+    f.t.Frames(14);
+    EXPECT_EQ(heard, std::vector<std::string>{"Takeoff"});
+    f.t.Frames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Takeoff", "Landed"}));
+}
+
+TEST(Animator, ListenerMaySwitchStateWhileEventsFire) {
+    Fixture f;
+    f.anim.AddEventListener("Takeoff", [&f] { f.anim.SetBool("Walking", true); });
+    f.anim.SetTrigger("Jump");
+    EXPECT_EQ(f.anim.CurrentState(), "Jump");
+    f.t.Frames(15);  // lands in Idle, where Walking takes it on to Walk in the same frame
+    EXPECT_EQ(f.anim.CurrentState(), "Walk");
+}
+
+TEST(Animator, UnknownParametersAreLoggedOnceEachAndIgnored) {
+    Fixture f;
+    for (int i = 0; i < 3; ++i) {
+        f.anim.SetTrigger("Dash");
+        f.anim.SetBool("Running", true);
+        EXPECT_FALSE(f.anim.GetBool("Running"));
+        f.anim.SetBool("Jump", true);  // a trigger's name is not a boolean
+    }
+    EXPECT_EQ(f.anim.CurrentState(), "Idle");
+    const std::string who = "Animator \"Hero\" (controller \"hero\"): ";
+    EXPECT_EQ(f.t.log.Count(who + "no trigger \"Dash\"; ignored"), 1);
+    EXPECT_EQ(f.t.log.Count(who + "no boolean \"Running\"; ignored"), 1);
+    EXPECT_EQ(f.t.log.Count(who + "no boolean \"Jump\"; ignored"), 1);
+    EXPECT_EQ(f.t.log.Lines().size(), 3u);
+}
+
+TEST(Animator, StartsOverWhenShownAgainAndCopiesStartFresh) {
+    Fixture f;
+    f.anim.SetBool("Walking", true);
+    f.obj.SetActive(false);
+    f.obj.SetActive(true);
+    EXPECT_EQ(f.anim.CurrentState(), "Idle");
+    EXPECT_FALSE(f.anim.GetBool("Walking"));
+
+    f.anim.SetBool("Walking", true);
+    SceneObject& copy = f.t.world.Copy(f.obj);
+    Animator* a = copy.GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->CurrentState(), "Idle") << "the controller is copied, the playback is not";
+    EXPECT_EQ(copy.GetComponent<SpriteRenderer>()->sprite->name, "idle0");
+}
+
+}  // namespace
+}  // namespace engine

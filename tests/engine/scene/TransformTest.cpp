@@ -1,0 +1,186 @@
+#include "engine/scene/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TestWorld.h"
+
+namespace engine {
+namespace {
+
+using testing_support::TestWorld;
+
+TEST(Transform, RotateAroundTurnsAHeadAboutAWorldPoint) {
+    struct Case {
+        Vec3 start, pivot;
+        float degrees;
+        Vec3 end;
+        float facing;  // z Euler angle afterwards
+    };
+    const Case cases[] = {
+        // A head at the origin facing right turns down about the corner of its cell.
+        {{0, 0, 0}, {-0.3f, -0.3f, 0}, -90, {0, -0.6f, 0}, 270},
+        {{0, 0, 0}, {-0.3f, 0.3f, 0}, 90, {0, 0.6f, 0}, 90},
+        {{1.2f, 0.6f, 0}, {1.2f, 0.6f, 0}, 180, {1.2f, 0.6f, 0}, 180},
+        {{0.6f, 0, 0}, {0, 0, 0}, -270, {0, 0.6f, 0}, 90},
+    };
+    for (const Case& c : cases) {
+        TestWorld tw;
+        Transform& t = tw.Create("Head").GetTransform();
+        t.SetPosition(c.start);
+        t.RotateAround(c.pivot, {0, 0, 1}, c.degrees);
+        SCOPED_TRACE(c.start.ToString() + " by " + std::to_string(c.degrees));
+        EXPECT_EQ(t.Position(), c.end) << t.Position().ToString();
+        EXPECT_NEAR(t.EulerAngles().z, c.facing, 1e-3);
+        EXPECT_EQ(t.Right(), Quat::FromEuler({0, 0, c.facing}) * Vec3::Right());
+    }
+}
+
+TEST(Transform, RotateAroundWorksInWorldSpaceUnderATurnedParent) {
+    TestWorld tw;
+    SceneObject& body = tw.Create("Body");
+    body.GetTransform().SetPosition({1.2f, 0, 0});
+    body.GetTransform().SetEulerAngles({0, 0, 90});
+    SceneObject& head = tw.Create("Head", &body);
+    head.GetTransform().SetLocalPosition({0.6f, 0, 0});  // world (1.2, 0.6)
+    ASSERT_EQ(head.GetTransform().Position(), Vec3(1.2f, 0.6f, 0));
+    head.GetTransform().RotateAround({1.2f, 0, 0}, {0, 0, 1}, -90);
+    EXPECT_EQ(head.GetTransform().Position(), Vec3(1.8f, 0, 0));
+    EXPECT_NEAR(head.GetTransform().EulerAngles().z, 0, 1e-3);
+    EXPECT_NEAR(head.GetTransform().LocalEulerAngles().z, 270, 1e-3);
+}
+
+TEST(Transform, PointsMapThroughTheParentChain) {
+    TestWorld tw;
+    SceneObject& grand = tw.Create("Grand");
+    grand.GetTransform().SetLocalPosition({1, 0, 0});
+    grand.GetTransform().SetLocalEulerAngles({0, 0, 90});
+    grand.GetTransform().SetLocalScale({2, 2, 1});
+    SceneObject& parent = tw.Create("Parent", &grand);
+    parent.GetTransform().SetLocalPosition({1, 0, 0});
+    SceneObject& child = tw.Create("Child", &parent);
+    child.GetTransform().SetLocalPosition({0, 1, 0});
+
+    struct Case {
+        const Transform* t;
+        Vec3 local, world;
+    };
+    const Case cases[] = {
+        {&grand.GetTransform(), {0, 0, 0}, {1, 0, 0}},
+        {&grand.GetTransform(), {1, 0, 0}, {1, 2, 0}},
+        {&parent.GetTransform(), {0, 0, 0}, {1, 2, 0}},
+        {&child.GetTransform(), {0, 0, 0}, {-1, 2, 0}},
+        {&child.GetTransform(), {0.5f, 0, 0}, {-1, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t->Object().Name() + " " + c.local.ToString());
+        EXPECT_EQ(c.t->TransformPoint(c.local), c.world) << c.t->TransformPoint(c.local).ToString();
+        EXPECT_EQ(c.t->InverseTransformPoint(c.world), c.local);
+    }
+    EXPECT_EQ(child.GetTransform().Position(), Vec3(-1, 2, 0));
+    EXPECT_EQ(child.GetTransform().LossyScale(), Vec3(2, 2, 1));
+    child.GetTransform().SetPosition({3, 3, 0});
+    EXPECT_EQ(child.GetTransform().Position(), Vec3(3, 3, 0));
+    EXPECT_EQ(child.GetTransform().LocalPosition(), Vec3(0.5f, -1, 0));
+}
+
+TEST(Transform, RotateTurnsAboutTheObjectsOwnAxes) {
+    // A corner piece flipped about its own x axis is a mirror: local y maps to -y.
+    TestWorld tw;
+    Transform& corner = tw.Create("Corner").GetTransform();
+    corner.SetPosition({1.2f, 1.2f, 0});
+    corner.Rotate({180, 0, 0});
+    EXPECT_EQ(corner.Up(), Vec3::Down());
+    EXPECT_EQ(corner.Right(), Vec3::Right());
+    EXPECT_EQ(corner.TransformPoint({0, 0.6f, 0}), Vec3(1.2f, 0.6f, 0));
+
+    // Already facing up: its own x axis is the world's y, so the flip turns
+    // local y (world -x) into world +x, where a world-axis flip would face down.
+    Transform& turned = tw.Create("Turned").GetTransform();
+    turned.SetEulerAngles({0, 0, 90});
+    turned.Rotate({180, 0, 0});
+    EXPECT_EQ(turned.Right(), Vec3::Up());
+    EXPECT_EQ(turned.Up(), Vec3::Right());
+}
+
+TEST(Transform, LookAtPointsForwardAtTheTarget) {
+    struct Case {
+        Vec3 from, target, up, forward, upAxis;
+    };
+    const Case cases[] = {
+        {{1, 1, 0}, {1, 1, 5}, {0, 1, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{1, 1, 0}, {4, 1, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}},
+        {{0, 0, 0}, {0, 3, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1}},
+        {{0, 0, 0}, {0, 3, 0}, {0, 0, -1}, {0, 1, 0}, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        TestWorld tw;
+        // Under a turned parent, to show the look is in world space.
+        SceneObject& parent = tw.Create("Parent");
+        parent.GetTransform().SetEulerAngles({0, 0, 45});
+        Transform& t = tw.Create("Eye", &parent).GetTransform();
+        t.SetPosition(c.from);
+        t.LookAt(c.target, c.up);
+        SCOPED_TRACE(c.target.ToString() + " up " + c.up.ToString());
+        EXPECT_EQ(t.Forward(), c.forward) << t.Forward().ToString();
+        EXPECT_EQ(t.Up(), c.upAxis) << t.Up().ToString();
+        EXPECT_EQ(t.Position(), c.from);
+    }
+}
+
+TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalValues) {
+    for (bool stays : {true, false}) {
+        TestWorld tw;
+        SceneObject& parent = tw.Create("Parent");
+        parent.GetTransform().SetPosition({1, 1, 0});
+        parent.GetTransform().SetEulerAngles({0, 0, 90});
+        parent.GetTransform().SetLocalScale({2, 2, 2});
+        SceneObject& obj = tw.Create("Obj");
+        obj.GetTransform().SetPosition({0.6f, 0, 0});
+        obj.GetTransform().SetEulerAngles({0, 0, 30});
+        obj.GetTransform().SetParent(&parent.GetTransform(), stays);
+        SCOPED_TRACE(stays);
+        ASSERT_EQ(obj.Parent(), &parent);
+        EXPECT_EQ(parent.GetTransform().ChildCount(), 1);
+        EXPECT_EQ(&parent.GetTransform().GetChild(0), &obj.GetTransform());
+        if (stays) {
+            EXPECT_EQ(obj.GetTransform().Position(), Vec3(0.6f, 0, 0));
+            EXPECT_NEAR(obj.GetTransform().EulerAngles().z, 30, 1e-3);
+            EXPECT_EQ(obj.GetTransform().LossyScale(), Vec3::One());
+        } else {
+            EXPECT_EQ(obj.GetTransform().LocalPosition(), Vec3(0.6f, 0, 0));
+            EXPECT_EQ(obj.GetTransform().Position(), Vec3(1, 2.2f, 0));
+            EXPECT_NEAR(obj.GetTransform().EulerAngles().z, 120, 1e-3);
+        }
+        // Back to the scene root: the world pose is kept again.
+        Vec3 before = obj.GetTransform().Position();
+        obj.GetTransform().SetParent(nullptr);
+        EXPECT_EQ(obj.Parent(), nullptr);
+        EXPECT_EQ(obj.GetScene(), &tw.world.ActiveScene());
+        EXPECT_EQ(obj.GetTransform().Position(), before);
+    }
+}
+
+TEST(Transform, QuarterTurnsThroughParentsAndRepeatedTurnsReadBackExactly) {
+    TestWorld tw;
+    SceneObject& parent = tw.Create("Parent");
+    Transform& child = tw.Create("Child", &parent).GetTransform();
+    for (int p = -1; p <= 4; ++p) {
+        for (int c = -1; c <= 4; ++c) {
+            parent.GetTransform().SetLocalEulerAngles({0, 0, 90.0f * p});
+            child.SetLocalEulerAngles({0, 0, 90.0f * c});
+            EXPECT_EQ(child.EulerAngles().z, WrapDegrees(90.0 * (p + c))) << p << " " << c;
+            EXPECT_EQ(child.EulerAngles().x, 0);
+            EXPECT_EQ(child.EulerAngles().y, 0);
+        }
+    }
+    // A head that keeps turning about cell corners stays on quarter turns and on the grid.
+    Transform& head = tw.Create("Head").GetTransform();
+    for (int i = 1; i <= 400; ++i) {
+        head.RotateAround(head.Position() + Vec3(-0.3f, -0.3f, 0), {0, 0, 1}, i % 3 == 0 ? 90.0f : -90.0f);
+        float z = head.EulerAngles().z;
+        ASSERT_TRUE(z == 0 || z == 90 || z == 180 || z == 270) << "turn " << i << ": " << z;
+    }
+}
+
+}  // namespace
+}  // namespace engine
