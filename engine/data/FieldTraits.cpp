@@ -31,6 +31,12 @@ Status FieldTraits<LayerSet>::Load(const nlohmann::json& j, LayerSet& v, FieldLo
     if (!j.is_array()) return Expected("a list of layer names", j);
     LayerSet set;
     for (auto& e : j) {
+        if (e.is_number_integer()) {
+            long long n = e.get<long long>();
+            if (n < 0 || n >= Layers::Count) return Error{"layer " + e.dump() + " out of range 0 to 31"};
+            set = set.With(static_cast<int>(n));
+            continue;
+        }
         if (!e.is_string()) return Expected("a layer name", e);
         auto layer = Layers::Find(e.get<std::string>());
         if (!layer) return Error{"unknown layer \"" + e.get<std::string>() + "\""};
@@ -38,6 +44,16 @@ Status FieldTraits<LayerSet>::Load(const nlohmann::json& j, LayerSet& v, FieldLo
     }
     v = set;
     return {};
+}
+
+nlohmann::json FieldTraits<LayerSet>::Dump(const LayerSet& v) {
+    nlohmann::json out = nlohmann::json::array();
+    for (int i = 0; i < Layers::Count; ++i) {
+        if (!v.Contains(i)) continue;
+        if (Layers::Name(i).empty()) out.push_back(i);
+        else out.push_back(std::string(Layers::Name(i)));
+    }
+    return out;
 }
 
 }  // namespace engine

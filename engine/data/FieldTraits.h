@@ -89,7 +89,8 @@ template <>
 struct FieldTraits<LayerSet> {
     static void Copy(const LayerSet& s, LayerSet& d, const CopyMap&) { d = s; }
     static Status Load(const nlohmann::json& j, LayerSet& v, FieldLoadContext&);
-    static nlohmann::json Dump(const LayerSet& v) { return v.Names(); }
+    /// Named layers by name, unnamed ones by index.
+    static nlohmann::json Dump(const LayerSet& v);
 };
 
 template <class E>
@@ -99,7 +100,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         const EnumInfo* info = ctx.GetRegistry().FindEnum(typeid(E));
         if (!info) return Error{"enumeration type is not registered"};
         long long n = 0;
-        // Dump writes the number, so a number that names a value reads back too.
+        // A number that is one of the values reads back too (dumps of unnamed values write numbers).
         if (j.is_number_integer() && !info->NameOf(j.get<long long>()).empty()) {
             v = static_cast<E>(j.get<long long>());
             return {};

@@ -47,7 +47,7 @@ constexpr ArgKind KindOf() {
 template <class T>
 class ComponentBuilder {
 public:
-    explicit ComponentBuilder(ComponentType& type_) : type(&type_) {}
+    ComponentBuilder(const Registry& registry_, ComponentType& type_) : registry(&registry_), type(&type_) {}
 
     /// A scene field: read from scene files, copied with its object, dumped.
     template <class M>
@@ -60,7 +60,19 @@ public:
         f.load = [member](const nlohmann::json& j, Component& c, FieldLoadContext& ctx) {
             return FieldTraits<M>::Load(j, static_cast<T&>(c).*member, ctx);
         };
-        f.dump = [member](const Component& c) { return FieldTraits<M>::Dump(static_cast<const T&>(c).*member); };
+        if constexpr (std::is_enum_v<M>) {
+            // Enumerations are written by name; the registry knows the names by the time a dump runs.
+            const Registry* reg = registry;
+            f.dump = [member, reg](const Component& c) -> nlohmann::json {
+                long long v = static_cast<long long>(static_cast<const T&>(c).*member);
+                const EnumInfo* info = reg->FindEnum(typeid(M));
+                std::string n = info ? info->NameOf(v) : std::string();
+                if (n.empty()) return v;
+                return n;
+            };
+        } else {
+            f.dump = [member](const Component& c) { return FieldTraits<M>::Dump(static_cast<const T&>(c).*member); };
+        }
         type->fields.push_back(std::move(f));
         return *this;
     }
@@ -99,6 +111,7 @@ private:
         type->operations.push_back(OperationInfo{std::move(name), kind, host, std::move(fn)});
         return *this;
     }
+    const Registry* registry;
     ComponentType* type;
 };
 
@@ -109,7 +122,7 @@ ComponentBuilder<T> Registry::Component(std::string name) {
     t->name = std::move(name);
     t->type = typeid(T);
     t->make = [] { return std::unique_ptr<engine::Component>(std::make_unique<T>()); };
-    return ComponentBuilder<T>(Add(std::move(t)));
+    return ComponentBuilder<T>(*this, Add(std::move(t)));
 }
 
 }  // namespace engine

@@ -16,35 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-// Template copies are built straight into the scene being loaded: World::Copy
-// would put a root copy into the live active scene and run its hooks there.
-SceneObject& CloneInto(World& world, Scene& scene, const SceneObject& src, SceneObject* parent, CopyMap& map) {
-    SceneObject& obj = world.CreateObjectIn(scene, src.Name(), parent);
-    obj.SetTag(src.Tag());
-    obj.SetLayer(src.Layer());
-    obj.SetActive(src.ActiveSelf());
-    Transform& t = obj.GetTransform();
-    t.SetLocalPosition(src.GetTransform().LocalPosition());
-    t.SetLocalRotation(src.GetTransform().LocalRotation());
-    t.SetLocalScale(src.GetTransform().LocalScale());
-    map.objects[&src] = &obj;
-    for (auto& c : src.Components()) {
-        Component& copy = obj.AddComponent(c->Type());
-        copy.SetEnabled(c->Enabled());
-        map.components[c.get()] = &copy;
-    }
-    for (int i = 0; i < src.ChildCount(); ++i) CloneInto(world, scene, src.Child(i), &obj, map);
-    return obj;
-}
-
-SceneObject& CopyInto(World& world, Scene& scene, const SceneObject& src, SceneObject* parent) {
-    CopyMap map;
-    SceneObject& root = CloneInto(world, scene, src, parent, map);
-    for (auto& [from, to] : map.components)
-        for (auto& field : from->Type().fields) field.copy(*from, *to, map);
-    return root;
-}
-
 std::string LastSegment(const std::string& name) {
     auto slash = name.rfind('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
@@ -109,7 +80,8 @@ Result<SceneObject*> FileLoader::Object(const json& j, SceneObject* parent, cons
         templateName = t.get<std::string>();
         Result<Template> tmpl = store.FindTemplate(templateName);
         if (!tmpl) return Fail(where, "template: " + tmpl.ErrorMessage());
-        obj = &CopyInto(store.GetWorld(), into, *tmpl.Value()->root, parent);
+        // Built straight into the scene being loaded, which is not live: no hooks run yet.
+        obj = &store.GetWorld().CopyInto(into, *tmpl.Value()->root, parent);
         if (j.contains("name")) obj->SetName(name);
     } else {
         obj = &store.GetWorld().CreateObjectIn(into, name, parent);

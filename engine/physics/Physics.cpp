@@ -1,13 +1,395 @@
 #include "engine/physics/Physics.h"
-// TEMPORARY: replaced by the Box2D module.
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "engine/physics/Colliders.h"
+#include "engine/scene/SceneObject.h"
+
 namespace engine {
-struct Physics::Impl { Vec3 gravity; };
+namespace {
+
+// Hits this close are one hit: boxes that share a face or a corner are met at the
+// same distance, give or take float noise in their grid positions. Rays grazing a
+// face within it hit the face, so that a ray along a seam meets both sides.
+constexpr float kTieEpsilon = 1e-5f;
+// Box2D needs a polygon with area; a box scaled flat has no shape until it grows back.
+constexpr float kMinHalfExtent = 1e-4f;
+
+struct PairKey {
+    std::uint64_t low = 0, high = 0;
+    bool operator<(const PairKey& o) const { return low != o.low ? low < o.low : high < o.high; }
+};
+
+// Compared bytewise: a change of sign of a zero costs a needless update, nothing more.
+struct LocalPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    bool operator==(const LocalPose& o) const { return std::memcmp(this, &o, sizeof(LocalPose)) == 0; }
+};
+static_assert(sizeof(LocalPose) == 10 * sizeof(float), "no padding may take part in the comparison");
+
+// What Box2D was last given for one collider, so that an unchanged collider costs comparisons only.
+struct Entry {
+    BoxCollider* collider = nullptr;
+    b2Body* body = nullptr;
+    b2Fixture* fixture = nullptr;  // none while the box is flat
+    float x = 0, y = 0, angle = 0, cosAngle = 1, sinAngle = 0;
+    Quat rotation;
+    b2Vec2 half{0, 0}, center{0, 0};  // in the body's frame
+    bool moving = false;
+    unsigned bodiesVersion = 0;
+    // The local poses of the object and its ancestors, and the collider's own shape
+    // fields, as last seen: composing world poses costs far more than comparing these.
+    struct Link {
+        const SceneObject* object = nullptr;
+        LocalPose pose;
+    };
+    std::vector<Link> chain;
+    Vec3 size, offset;
+};
+
+Entry& EntryOf(b2Fixture* f) { return *reinterpret_cast<Entry*>(f->GetUserData().pointer); }
+
+bool HasRigidbodyAbove(const SceneObject& obj) {
+    for (const SceneObject* o = &obj; o; o = o->Parent())
+        if (o->GetComponent<Rigidbody>()) return true;
+    return false;
+}
+
+bool SameQuat(const Quat& a, const Quat& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+enum class ChainChange { None, Pose, Parents };
+
+// Brings the record of the object and its ancestors up to date and says what changed.
+ChainChange Refresh(std::vector<Entry::Link>& chain, const SceneObject& obj) {
+    ChainChange change = ChainChange::None;
+    std::size_t i = 0;
+    for (const SceneObject* o = &obj; o; o = o->Parent(), ++i) {
+        if (i == chain.size()) chain.emplace_back();
+        Entry::Link& link = chain[i];
+        const Transform& t = o->GetTransform();
+        if (link.object != o) {
+            link.object = o;
+            change = ChainChange::Parents;
+        }
+        LocalPose pose{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+        if (!(pose == link.pose)) {
+            link.pose = pose;
+            if (change == ChainChange::None) change = ChainChange::Pose;
+        }
+    }
+    if (i != chain.size()) {
+        chain.resize(i);
+        change = ChainChange::Parents;
+    }
+    return change;
+}
+
+bool IdBelow(const std::unique_ptr<Entry>& e, std::uint64_t id) { return e->collider->Id() < id; }
+
+}  // namespace
+
+struct Physics::Impl {
+    Impl() : box2d(b2Vec2(0, -9.81f)) {
+        box2d.SetAllowSleeping(false);
+        // Continuous collision only serves solid fixtures; ours are all sensors.
+        box2d.SetContinuousPhysics(false);
+    }
+    void SyncEntry(Entry& e, bool fresh);
+    void Sync() {
+        for (auto& e : entries) SyncEntry(*e, false);
+    }
+    void Report();
+
+    b2World box2d;
+    Vec3 gravity{0, -9.81f, 0};
+    std::vector<std::unique_ptr<Entry>> entries;  // sorted by collider id
+    std::vector<PairKey> touching;                // sorted; the pairs that touched at the latest step
+    unsigned bodiesVersion = 1;                   // bumped when a Rigidbody comes or goes
+};
+
+void Physics::Impl::SyncEntry(Entry& e, bool fresh) {
+    const BoxCollider& c = *e.collider;
+    const SceneObject& obj = c.Object();
+    const Transform& t = obj.GetTransform();
+
+    ChainChange change = Refresh(e.chain, obj);
+    bool reshaped = !c.size.Exactly(e.size) || !c.offset.Exactly(e.offset);
+    if (!fresh && change == ChainChange::None && !reshaped && e.bodiesVersion == bodiesVersion) return;
+    e.size = c.size;
+    e.offset = c.offset;
+
+    bool retyped = false;
+    if (fresh || e.bodiesVersion != bodiesVersion || change == ChainChange::Parents) {
+        e.bodiesVersion = bodiesVersion;
+        bool moving = HasRigidbodyAbove(obj);
+        if (fresh || moving != e.moving) {
+            e.moving = moving;
+            e.body->SetType(moving ? b2_dynamicBody : b2_staticBody);
+            retyped = true;
+        }
+    }
+
+    Vec3 pos = t.Position();
+    Quat rot = t.Rotation();
+    bool rotated = fresh || !SameQuat(rot, e.rotation);
+    if (rotated) {
+        e.rotation = rot;
+        // The angle of the local x axis in the plane: a turn about z, and also right for
+        // objects mirrored by a half turn about x or y, since boxes are symmetric.
+        Vec3 right = rot * Vec3::Right();
+        e.angle = std::atan2(right.y, right.x);
+        e.cosAngle = std::cos(e.angle);
+        e.sinAngle = std::sin(e.angle);
+    }
+    // SetType alone finds the new pairs only after the step; SetTransform has them found before it.
+    if (rotated || retyped || pos.x != e.x || pos.y != e.y) {
+        e.x = pos.x;
+        e.y = pos.y;
+        e.body->SetTransform(b2Vec2(pos.x, pos.y), e.angle);
+    }
+
+    Vec3 scale = t.LossyScale();
+    b2Vec2 half(std::fabs(c.size.x * scale.x) * 0.5f, std::fabs(c.size.y * scale.y) * 0.5f);
+    b2Vec2 center(0, 0);
+    if (c.offset.x != 0 || c.offset.y != 0) {
+        // The offset turns and mirrors with the object; the body only turns, so undo its turn.
+        Vec3 w = rot * Scale(scale, c.offset);
+        center.Set(e.cosAngle * w.x + e.sinAngle * w.y, -e.sinAngle * w.x + e.cosAngle * w.y);
+    }
+    bool shaped = half.x >= kMinHalfExtent && half.y >= kMinHalfExtent;
+    if (!fresh && half == e.half && center == e.center) return;
+    if (e.fixture) e.body->DestroyFixture(e.fixture);
+    e.fixture = nullptr;
+    e.half = half;
+    e.center = center;
+    if (!shaped) return;
+    b2PolygonShape box;
+    box.SetAsBox(half.x, half.y, center, 0);
+    b2FixtureDef def;
+    def.shape = &box;
+    def.isSensor = true;
+    def.density = 0;  // keeps the body's centre at its origin, so positions pass through exactly
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&e);
+    e.fixture = e.body->CreateFixture(&def);
+}
+
 Physics::Physics(World&) : impl(std::make_unique<Impl>()) {}
-Physics::~Physics() = default;
+
+Physics::~Physics() {
+    for (auto& e : impl->entries) e->collider->physics = nullptr;
+}
+
 Vec3 Physics::Gravity() const { return impl->gravity; }
-void Physics::SetGravity(Vec3 g) { impl->gravity = g; }
-void Physics::Step(float) {}
-RayHit Physics::RayCast(float, float, float, float, float, LayerSet) const { return {}; }
-void Physics::Add(BoxCollider&) {}
-void Physics::Remove(BoxCollider&) {}
+
+void Physics::SetGravity(Vec3 g) {
+    impl->gravity = g;
+    impl->box2d.SetGravity(b2Vec2(g.x, g.y));
+}
+
+void Physics::Add(BoxCollider& collider) {
+    if (collider.physics == this) return;
+    assert(!collider.physics && "a collider belongs to one physics world");
+    auto entry = std::make_unique<Entry>();
+    entry->collider = &collider;
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.fixedRotation = true;
+    def.allowSleep = false;  // a sleeping body misses the contacts of a teleport
+    def.gravityScale = 0;
+    entry->body = impl->box2d.CreateBody(&def);
+    impl->SyncEntry(*entry, true);
+    auto& list = impl->entries;
+    list.insert(std::lower_bound(list.begin(), list.end(), collider.Id(), IdBelow), std::move(entry));
+    collider.physics = this;
+}
+
+void Physics::Remove(BoxCollider& collider) {
+    if (collider.physics != this) return;
+    collider.physics = nullptr;
+    std::uint64_t id = collider.Id();
+    auto& list = impl->entries;
+    auto it = std::lower_bound(list.begin(), list.end(), id, IdBelow);
+    assert(it != list.end() && (*it)->collider == &collider);
+    impl->box2d.DestroyBody((*it)->body);
+    list.erase(it);
+    // Forgetting its pairs makes a collider that comes back report begin again.
+    auto& pairs = impl->touching;
+    auto involved = [&](const PairKey& k) { return k.low == id || k.high == id; };
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), involved), pairs.end());
+}
+
+void Physics::BodiesChanged() { ++impl->bodiesVersion; }
+
+void Physics::SyncTransforms() { impl->Sync(); }
+
+std::size_t Physics::ColliderCount() const { return impl->entries.size(); }
+
+void Physics::Step(float dt) {
+    impl->Sync();
+    impl->box2d.Step(dt, 1, 1);
+    impl->Report();
+}
+
+// --- contact reports ----------------------------------------------------------
+
+namespace {
+
+enum class ReportKind { Begin, Stay, TriggerEnter };
+
+// A side hears of a pair only while its collider is still in the world: an earlier
+// report of the same step may have switched it off or marked it for destruction.
+bool Hears(const BoxCollider* self) { return self && self->InPhysics() && !self->DestroyRequested(); }
+
+void Tell(const Ref<BoxCollider>& selfRef, const Ref<BoxCollider>& otherRef, ReportKind kind) {
+    BoxCollider* self = selfRef.Get();
+    BoxCollider* other = otherRef.Get();
+    if (!other || !Hears(self)) return;
+    SceneObject& obj = self->Object();
+    Contact contact;
+    contact.collider = selfRef;
+    contact.otherCollider = otherRef;
+    contact.otherObject = Ref<SceneObject>(other->Object());
+    contact.otherPosition = other->Object().GetTransform().Position();
+    contact.otherLayer = other->Object().Layer();
+    // Components added by a handler wait for the next report.
+    std::size_t count = obj.Components().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!Hears(selfRef.Get())) return;
+        Component& c = *obj.Components()[i];
+        if (!c.Enabled() || c.DestroyRequested()) continue;
+        switch (kind) {
+            case ReportKind::Begin: c.OnContactBegin(contact); break;
+            case ReportKind::Stay: c.OnContactStay(contact); break;
+            case ReportKind::TriggerEnter: c.OnTriggerEnter(contact); break;
+        }
+    }
+}
+
+struct Touch {
+    PairKey key;
+    Ref<BoxCollider> low, high;
+};
+
+}  // namespace
+
+void Physics::Impl::Report() {
+    std::vector<Touch> now;
+    for (b2Contact* c = box2d.GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching()) continue;
+        BoxCollider* a = EntryOf(c->GetFixtureA()).collider;
+        BoxCollider* b = EntryOf(c->GetFixtureB()).collider;
+        if (a->Id() > b->Id()) std::swap(a, b);
+        now.push_back(Touch{PairKey{a->Id(), b->Id()}, Ref<BoxCollider>(a), Ref<BoxCollider>(b)});
+    }
+    std::sort(now.begin(), now.end(), [](const Touch& p, const Touch& q) { return p.key < q.key; });
+
+    // The new list is in place before any handler runs, so that a collider removed by
+    // a handler drops out of it and reports begin again when it comes back.
+    std::vector<PairKey> previous = std::move(touching);
+    touching.clear();
+    for (const Touch& t : now) touching.push_back(t.key);
+
+    for (const Touch& t : now) {
+        bool known = std::binary_search(previous.begin(), previous.end(), t.key);
+        const BoxCollider *a = t.low.Get(), *b = t.high.Get();
+        if (!a || !b) continue;  // freed by a handler that loaded a scene at once
+        if (a->isTrigger || b->isTrigger) {
+            if (known) continue;
+            Tell(t.low, t.high, ReportKind::TriggerEnter);
+            Tell(t.high, t.low, ReportKind::TriggerEnter);
+        } else {
+            ReportKind kind = known ? ReportKind::Stay : ReportKind::Begin;
+            Tell(t.low, t.high, kind);
+            Tell(t.high, t.low, kind);
+        }
+    }
+}
+
+// --- ray casts ----------------------------------------------------------------
+
+namespace {
+
+// The candidates whose fat bounds meet the ray's bounds; the exact test is ours, since
+// Box2D's misses a box around the origin and loses rays that run along a face.
+class Candidates : public b2QueryCallback {
+public:
+    explicit Candidates(LayerSet mask_) : mask(mask_) {}
+    bool ReportFixture(b2Fixture* f) override {
+        Entry& e = EntryOf(f);
+        if (mask.Contains(e.collider->Object().Layer())) found.push_back(&e);
+        return true;
+    }
+    LayerSet mask;
+    std::vector<Entry*> found;
+};
+
+// Distance along the ray (unit direction d, or zero for a point) to where it enters
+// the box, 0 when the origin lies inside; negative when it misses within length.
+float EnterDistance(const Entry& e, b2Vec2 origin, b2Vec2 d, float length) {
+    b2Vec2 r = origin - b2Vec2(e.x, e.y);
+    float c = e.cosAngle, s = e.sinAngle;
+    float p[2] = {c * r.x + s * r.y - e.center.x, -s * r.x + c * r.y - e.center.y};
+    float v[2] = {c * d.x + s * d.y, -s * d.x + c * d.y};
+    float h[2] = {e.half.x, e.half.y};
+    float enter = 0, leave = length + kTieEpsilon;
+    for (int i = 0; i < 2; ++i) {
+        if (std::fabs(v[i]) < 1e-7f) {
+            if (std::fabs(p[i]) > h[i] + kTieEpsilon) return -1;
+            continue;
+        }
+        float nearFace = v[i] > 0 ? -h[i] : h[i];
+        float farFace = v[i] > 0 ? h[i] + kTieEpsilon : -h[i] - kTieEpsilon;
+        enter = std::max(enter, (nearFace - p[i]) / v[i]);
+        leave = std::min(leave, (farFace - p[i]) / v[i]);
+    }
+    return enter <= leave ? enter : -1;
+}
+
+}  // namespace
+
+RayHit Physics::RayCast(float x, float y, float dx, float dy, float length, LayerSet mask) const {
+    // Objects moved since the latest step (by frame tasks, say) are seen where they are now.
+    impl->Sync();
+    RayHit hit;
+    float norm = std::sqrt(dx * dx + dy * dy);
+    b2Vec2 d = norm > 0 ? b2Vec2(dx / norm, dy / norm) : b2Vec2(0, 0);
+    float reach = std::max(length, 0.0f);
+    b2Vec2 origin(x, y), end = origin + reach * d;
+    b2AABB bounds;
+    bounds.lowerBound = b2Min(origin, end) - b2Vec2(kTieEpsilon, kTieEpsilon);
+    bounds.upperBound = b2Max(origin, end) + b2Vec2(kTieEpsilon, kTieEpsilon);
+    Candidates candidates(mask);
+    impl->box2d.QueryAABB(&candidates, bounds);
+
+    const Entry* best = nullptr;
+    float nearest = 0;
+    std::vector<std::pair<float, const Entry*>> hits;
+    for (const Entry* e : candidates.found) {
+        float at = EnterDistance(*e, origin, d, reach);
+        if (at < 0) continue;
+        hits.emplace_back(at, e);
+        if (!best || at < nearest) {
+            best = e;
+            nearest = at;
+        }
+    }
+    // Among hits as near as the nearest within the tie epsilon, the collider created first.
+    for (auto& [at, e] : hits)
+        if (at <= nearest + kTieEpsilon && e->collider->Id() < best->collider->Id()) best = e;
+    if (!best) return hit;
+    hit.collider = Ref<BoxCollider>(best->collider);
+    hit.object = Ref<SceneObject>(best->collider->Object());
+    hit.distance = std::min(nearest, reach);
+    hit.point = Vec3(x + d.x * hit.distance, y + d.y * hit.distance, 0);
+    return hit;
+}
+
 }  // namespace engine

@@ -2,6 +2,22 @@
 // 2D physics over Box2D. Layers, the trigger flag and filtering are ours; Box2D
 // only finds overlaps. Code moves objects by setting transforms; each physics
 // step pushes the changed transforms into Box2D, steps it and reports contacts.
+// The components are in engine/physics/Colliders.h.
+//
+// Reports go out in order of collider id pairs (lower id first, and within a pair
+// the lower id's side first) to every enabled component of each side's object: a
+// new pair reports begin, a known one lasts; a pair with a trigger on either side
+// reports entry once, when it starts touching. A side whose collider an earlier
+// report switched off, or whose object it marked for destruction, hears nothing
+// more in that step; the other side still hears. Box2D counts boxes within 0.02
+// units as touching; two static colliders never touch.
+//
+// Ray casts see the transforms of now, not of the last step. A collider containing
+// the origin (faces included) is hit at distance 0; rays grazing a face, or ending
+// on one, hit it; hits within 1e-5 units of the nearest are ties, which go to the
+// lowest collider id. Triggers count; the direction need not be normalised; with a
+// zero direction only a collider containing the origin is hit.
+#include <cstddef>
 #include <memory>
 
 #include "engine/core/LayerSet.h"
@@ -39,20 +55,26 @@ public:
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
+    /// World units per second squared; the world sets it from WorldSettings at creation.
     Vec3 Gravity() const;
     void SetGravity(Vec3 g);
 
-    /// One physics step of dt seconds: sync transforms, step, report contacts and triggers.
+    /// One physics step of dt seconds: sync transforms, step Box2D, then the reports.
     void Step(float dt);
 
-    /// The first collider on a layer of mask met by the ray from (x, y) along (dx, dy)
-    /// within length world units. A collider containing the origin is hit at distance 0;
-    /// ties go to the collider created first.
+    /// The first collider on a layer of mask along the ray from (x, y) within length world units.
     RayHit RayCast(float x, float y, float dx, float dy, float length, LayerSet mask) const;
 
-    /// Colliders join while active and enabled (BoxCollider calls these).
+    /// Pushes transforms changed since the last sync into Box2D (Step and RayCast do it too).
+    void SyncTransforms();
+
+    /// A collider joins while active and enabled (BoxCollider calls these; it leaves before it dies).
     void Add(BoxCollider& collider);
     void Remove(BoxCollider& collider);
+    /// A Rigidbody came or went: which colliders are moving is read again at the next sync.
+    void BodiesChanged();
+    /// Colliders in the world now.
+    std::size_t ColliderCount() const;
 
 private:
     struct Impl;

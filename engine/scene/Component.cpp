@@ -20,6 +20,12 @@ void Component::SetEnabled(bool value) {
     if (object) object->GetWorld().OnComponentEnabledChanged(*this);
 }
 
+bool Component::DestroyRequested() const {
+    for (const SceneObject* o = object; o; o = o->Parent())
+        if (o->DestroyRequested()) return true;
+    return destroyRequested;
+}
+
 bool Component::IsActiveAndEnabled() const { return enabled && object && object->ActiveInHierarchy(); }
 
 TaskHandle Component::StartTask(FrameTask task) { return GetWorld().Tasks().Start(*this, std::move(task)); }

@@ -68,6 +68,8 @@ public:
     virtual void OnDrawGuides(Guides&) {}
 
     bool Created() const { return created; }
+    /// Marked for destruction at the end of this frame (on its own or with its object).
+    bool DestroyRequested() const;
     bool Started() const { return started; }
 
 private:

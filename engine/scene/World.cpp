@@ -53,12 +53,12 @@ Platform& World::GetPlatform() const {
 
 Scene& World::ActiveScene() {
     if (scenes.empty()) scenes.push_back(std::make_unique<Scene>("Untitled"));
-    return *scenes.front();
+    return *scenes.back();
 }
 
 Scene& World::CreateScene(std::string name) {
-    scenes.insert(scenes.begin(), std::make_unique<Scene>(std::move(name)));
-    return *scenes.front();
+    scenes.push_back(std::make_unique<Scene>(std::move(name)));
+    return *scenes.back();
 }
 
 std::vector<Scene*> World::LoadedScenes() const {
@@ -159,13 +159,22 @@ std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src, CopyMap& m
 
 SceneObject& World::Copy(const SceneObject& source, SceneObject* parent, std::optional<Vec3> position,
                          std::optional<Quat> rotation) {
+    return CopyTo(source, parent, parent ? nullptr : &ActiveScene(), position, rotation);
+}
+
+SceneObject& World::CopyInto(Scene& scene, const SceneObject& source, SceneObject* parent) {
+    return CopyTo(source, parent, parent ? nullptr : &scene, std::nullopt, std::nullopt);
+}
+
+SceneObject& World::CopyTo(const SceneObject& source, SceneObject* parent, Scene* scene, std::optional<Vec3> position,
+                           std::optional<Quat> rotation) {
     CopyMap map;
     std::unique_ptr<SceneObject> root = CloneTree(source, map);
     // Fields are copied once the whole tree exists, so references can be re-pointed.
     for (auto& [src, dst] : map.components)
         for (auto& field : src->type->fields) field.copy(*src, *dst, map);
     SceneObject& ref = *root;
-    Attach(std::move(root), parent, parent ? nullptr : &ActiveScene());
+    Attach(std::move(root), parent, scene);
     if (position) ref.transform.SetPosition(*position);
     if (rotation) ref.transform.SetRotation(*rotation);
     if (ref.ActiveInHierarchy()) Activate(ref);

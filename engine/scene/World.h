@@ -60,7 +60,7 @@ public:
     TaskScheduler& Tasks() { return tasks; }
 
     // --- objects and scenes -------------------------------------------------
-    /// The scene that new root objects go into (created empty on first use).
+    /// The scene that new root objects go into: the latest loaded or created (an empty one on first use).
     Scene& ActiveScene();
     /// Adds an empty live scene and makes it the active one.
     Scene& CreateScene(std::string name);
@@ -79,6 +79,9 @@ public:
     /// starts at its default. Creation hooks run at once if the copy is active.
     SceneObject& Copy(const SceneObject& source, SceneObject* parent = nullptr,
                       std::optional<Vec3> position = std::nullopt, std::optional<Quat> rotation = std::nullopt);
+    /// Copies source under parent, or as a root of scene when parent is nullptr (loaders
+    /// building a scene that is not live yet use this; no hooks run there).
+    SceneObject& CopyInto(Scene& scene, const SceneObject& source, SceneObject* parent = nullptr);
     /// A copy of a template's object tree.
     SceneObject& Instantiate(const Template& tmpl, SceneObject* parent = nullptr,
                              std::optional<Vec3> position = std::nullopt,
@@ -162,6 +165,8 @@ private:
     std::unique_ptr<SceneObject> Detach(SceneObject& obj);
     void Attach(std::unique_ptr<SceneObject> obj, SceneObject* parent, Scene* scene);
     std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, struct CopyMap& map);
+    SceneObject& CopyTo(const SceneObject& source, SceneObject* parent, Scene* scene, std::optional<Vec3> position,
+                        std::optional<Quat> rotation);
     void ReplaceScenes(std::unique_ptr<Scene> next);
 
     const Registry& registry;
