@@ -9,6 +9,7 @@
 #include "engine/io/Platform.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "support/TempDir.h"
 
 namespace testing_support {
 
@@ -17,12 +18,10 @@ public:
     TestWorld();
     ~TestWorld();
 
-    /// A fresh data folder for this test, removed afterwards.
-    static std::string MakeTempDir();
     /// The source tree's assets folder (COILGATE_ASSETS, set by the test runner).
     static std::string AssetsDir();
 
-    std::string dataDir;
+    TempDir dataDir;  // a fresh data folder for this test, removed afterwards
     engine::Registry registry;
     engine::LogCapture log;  // declared before world: lines written while it shuts down are still caught
     engine::Platform platform;

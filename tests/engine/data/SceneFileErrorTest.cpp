@@ -9,11 +9,15 @@
 #include "engine/data/AssetStore.h"
 #include "engine/data/DataTestSupport.h"
 #include "engine/data/SceneFile.h"
-#include "engine/io/TempDir.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace engine::test::datafiles {
 namespace {
+
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 

@@ -5,11 +5,15 @@
 #include "engine/data/SceneDump.h"
 #include "engine/data/SceneFile.h"
 #include "engine/data/SceneFilePath.h"
-#include "engine/io/TempDir.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace engine::test::datafiles {
 namespace {
+
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
 
 class SceneFileTest : public ::testing::Test {
 protected:

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/io/Folders.h"
-#include "tests/engine/io/TempDir.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -16,11 +16,11 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 TEST(FileRequest, ReadsAPackagedFileByUriBytesUnchanged) {
-    test::TempDir dir;
+    testing_support::TempDir dir;
     Folders folders(dir / "data", dir / "packaged assets");
     const std::string name = "texts/引导 1.txt";
     const std::string bytes = "line one\r\n第二行 蛇\rend\0mid, last line without newline"s;
-    test::WriteBytes(fs::path(folders.PackagedDir()) / name, bytes);
+    testing_support::WriteBytes(fs::path(folders.PackagedDir()) / name, bytes);
 
     FileRequest request = FileRequest::Send(folders.PackagedUri(name));
     EXPECT_FALSE(request.ErrorAtOnce()) << request.ErrorText();
@@ -33,8 +33,8 @@ TEST(FileRequest, ReadsAPackagedFileByUriBytesUnchanged) {
 }
 
 TEST(FileRequest, AcceptsEveryLocalSpellingOfTheSamePath) {
-    test::TempDir dir;
-    test::WriteBytes(dir / "蛇.txt", "ok");
+    testing_support::TempDir dir;
+    testing_support::WriteBytes(dir / "蛇.txt", "ok");
     std::string p = dir.Path();  // mkdtemp names hold only unreserved characters
     const std::vector<std::string> uris = {
         "file://" + p + "/%E8%9B%87.txt",
@@ -53,8 +53,8 @@ TEST(FileRequest, AcceptsEveryLocalSpellingOfTheSamePath) {
 }
 
 TEST(FileRequest, AMissingOrUnreadableFileFailsAfterCompletion) {
-    test::TempDir dir;
-    test::WriteBytes(dir / "plain.txt", "x");
+    testing_support::TempDir dir;
+    testing_support::WriteBytes(dir / "plain.txt", "x");
     fs::create_directory(dir / "folder");
     for (const std::string& path : {dir / "missing.txt", dir / "folder", dir / "plain.txt/inside"}) {
         SCOPED_TRACE(path);

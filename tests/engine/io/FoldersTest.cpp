@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/io/TempDir.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -117,14 +117,14 @@ TEST(Folders, DefaultPackagedDirIsNextToTheBinaryUnlessOverridden) {
 }
 
 TEST(Folders, EnsureDataDirCreatesTheFolderOrSaysWhyNot) {
-    test::TempDir dir;
+    testing_support::TempDir dir;
     Folders made(dir / "a/b/coilgate", dir / "assets");
     ASSERT_TRUE(made.EnsureDataDir().Ok());
     EXPECT_TRUE(fs::is_directory(made.DataDir()));
     EXPECT_TRUE(made.EnsureDataDir().Ok()) << "an existing folder is fine";
     EXPECT_EQ(made.DataPath("prefs.json"), dir / "a/b/coilgate/prefs.json");
 
-    test::WriteBytes(dir / "file", "x");
+    testing_support::WriteBytes(dir / "file", "x");
     for (const std::string& blocked : {dir / "file", dir / "file/coilgate"}) {
         Status s = Folders(blocked, dir.Path()).EnsureDataDir();
         ASSERT_FALSE(s.Ok()) << blocked;

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "tests/engine/io/TempDir.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ReadBytes;
-using test::TempDir;
-using test::WriteBytes;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
 
 TEST(Prefs, AbsentKeysGiveDefaultsAndAMissingFileIsSilent) {
     TempDir dir;

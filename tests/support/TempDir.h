@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-namespace engine::test {
+namespace testing_support {
 
 class TempDir {
 public:
@@ -46,4 +46,4 @@ inline std::string ReadBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace engine::test
+}  // namespace testing_support
