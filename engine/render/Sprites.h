@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Color.h"
 #include "engine/data/Assets.h"
 #include "engine/data/FieldTraits.h"
 #include "engine/data/SpriteAsset.h"
@@ -16,21 +17,8 @@ namespace engine {
 
 class World;
 
-// A colour with straight alpha, each channel from 0 to 1. Scene files give it as
+// Scene files give a colour as
 // a list [r, g, b] or [r, g, b, a], or as "#RRGGBB" / "#RRGGBBAA".
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-
-    constexpr Color() = default;
-    constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
-    static constexpr Color White() { return {1, 1, 1, 1}; }
-    static constexpr Color Black() { return {0, 0, 0, 1}; }
-    static constexpr Color Clear() { return {0, 0, 0, 0}; }
-
-    constexpr bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
-    constexpr bool operator!=(const Color& o) const { return !(*this == o); }
-};
-
 template <>
 struct FieldTraits<Color> {
     static void Copy(const Color& s, Color& d, const CopyMap&) { d = s; }
