@@ -11,7 +11,8 @@ Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valu
     for (; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            o.command = "help";
+            o.help = true;
+            if (o.command.empty()) o.command = "help";
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--data-dir" || std::find(valueFlags.begin(), valueFlags.end(), arg) != valueFlags.end()) {

@@ -11,6 +11,7 @@ struct Options {
     std::string command;  // play, help, ...
     std::optional<std::string> dataDir;
     bool verbose = false;
+    bool help = false;  // --help after a command word
     std::map<std::string, std::string> values;  // other --flag VALUE pairs, by flag name
     std::vector<std::string> errors;
 };

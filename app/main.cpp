@@ -7,15 +7,17 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/Sim.h"
 #include "engine/core/Log.h"
 #include "engine/io/Folders.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: coilgate [play|help] [--data-dir DIR] [--verbose]\n"
+    "usage: coilgate [play|sim|help] [--data-dir DIR] [--verbose]\n"
     "\n"
     "  play        start the game (see below for what works so far)\n"
+    "  sim         play one level headless by a move list (coilgate sim --help)\n"
     "  help        this text\n"
     "\n"
     "  --data-dir DIR  where preferences and the debug log are kept\n"
@@ -23,11 +25,12 @@ const char* kUsage =
     "  --verbose       also write the debug log to stderr\n";
 
 const char* kStatus =
-    "Coilgate is not playable yet.\n"
-    "What exists so far is the platform layer the game is built on: the scene graph,\n"
-    "the frame loop with frame tasks, physics over Box2D, input, the preference store,\n"
-    "scene and template files, and the grid snapping of the game frame.\n"
-    "The snake, the levels and the window come next. Run the tests with: bash tools/test.sh\n";
+    "Coilgate has no window yet, so it cannot be played here.\n"
+    "What exists so far: the platform layer (scene graph, frame loop, physics, preferences,\n"
+    "scene and level files) and the snake, which steps, turns, crawls and bends through\n"
+    "the levels. Try it headless:\n"
+    "  %s sim --level 0 --moves right,up,up,up\n"
+    "Run the tests with: bash tools/test.sh\n";
 
 /// Debug log to <data>/coilgate.log, started anew each run, and to stderr when verbose.
 class LogOutputs {
@@ -51,15 +54,22 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    app::Options opts = app::ParseOptions(argc, argv, {});
+    app::Options opts = app::ParseOptions(argc, argv, app::kSimValueFlags);
     if (!opts.errors.empty()) {
         for (auto& e : opts.errors) std::fprintf(stderr, "coilgate: %s\n", e.c_str());
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (opts.command == "help") {
+    if (opts.command == "help" || (opts.help && opts.command != "sim")) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (opts.command == "sim") {
+        if (opts.help) {
+            std::fputs(app::SimUsage(), stdout);
+            return 0;
+        }
+        return app::RunSim(opts, argv[0]);
     }
     if (opts.command != "play") {
         std::fprintf(stderr, "coilgate: unknown command \"%s\"\n%s", opts.command.c_str(), kUsage);
@@ -75,6 +85,6 @@ int main(int argc, char** argv) {
     LogOutputs logs(engine::Folders::PathJoin(folders.DataDir(), "coilgate.log"), opts.verbose);
     engine::Log("coilgate started; data folder " + folders.DataDir() + ", packaged folder " + folders.PackagedDir());
 
-    std::fputs(kStatus, stdout);
+    std::printf(kStatus, argv[0]);
     return 0;
 }

@@ -4,6 +4,21 @@
 
 namespace game {
 
+engine::Ref<GameManager> GameManager::instance;
+
+void GameManager::OnCreate() {
+    // Progress and skin reading join here with the level flow.
+    instance = this;
+}
+
+void GameManager::ShowHint() {
+    if (auto* b = hintButton.Get()) b->SetActive(true);
+}
+
+void GameManager::HideHint() {
+    if (auto* b = hintButton.Get()) b->SetActive(false);
+}
+
 float GameManager::Unitify(float value) {
     if (value == 0.0f) return 0.0f;
     // The steps stay in 32-bit floats on purpose: 1.5 leaves a remainder of

@@ -1,11 +1,13 @@
 #pragma once
 // The game frame: the grid unit and the constants every subsystem reads, and
-// the snapping of coordinates to the grid. Play-side duties (progress, skin
-// choice, scenes, the hint button) join this class with the level flow.
+// the snapping of coordinates to the grid, and the hint button of the play
+// screen. Progress, skin choice and scene changes join with the level flow.
 #include <cstdint>
 
 #include "engine/core/Vec3.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
 
 namespace game {
 
@@ -36,6 +38,21 @@ public:
     static float Unitify(float value);
     /// A position snapped to the grid on x and y, with z set to 0.
     static engine::Vec3 UnitifyPosition(engine::Vec3 position);
+
+    // Scene field: the hint button of the play screen.
+    engine::Ref<engine::SceneObject> hintButton;
+
+    /// The GameManager created last, or nullptr once it is gone.
+    static GameManager* Instance() { return instance.Get(); }
+
+    void OnCreate() override;
+    /// Shows the hint button (the level manager, on loading a level).
+    void ShowHint();
+    /// Hides the hint button (a head's first accepted step; starting a guide).
+    void HideHint();
+
+private:
+    static engine::Ref<GameManager> instance;
 };
 
 }  // namespace game

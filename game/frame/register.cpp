@@ -4,6 +4,11 @@
 
 namespace game {
 
-void RegisterFrame(engine::Registry& reg) { reg.Component<GameManager>("GameManager"); }
+void RegisterFrame(engine::Registry& reg) {
+    reg.Component<GameManager>("GameManager")
+        .Field("hintButton", &GameManager::hintButton)
+        .Operation("ShowHint", &GameManager::ShowHint)
+        .Operation("HideHint", &GameManager::HideHint);
+}
 
 }  // namespace game

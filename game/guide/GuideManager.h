@@ -1,0 +1,50 @@
+#pragma once
+// Recording a level's solution as step words, and playing a recorded one back
+// as a hint sign next to the head. The records file and the level flow that
+// StartGuide, ReadAllRecord, ReadCurrentRecord and EndRecording need come with
+// the guide-file issue; what the head calls at every step lives here now.
+#include <string>
+#include <vector>
+
+#include "engine/core/Vec3.h"
+#include "engine/data/Assets.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+
+namespace game {
+
+class GuideManager : public engine::Component {
+public:
+    std::string path;
+    engine::Template guidingSignTemplate;
+    bool Recording = false;
+    std::vector<engine::Vec3> guidePath;
+    engine::Vec3 currentGuideDirection;
+    int step = 0;
+    engine::Ref<engine::SceneObject> guidingSign;
+    bool guiding = false;
+    std::vector<std::string> Records;
+
+    /// The guide of the running play scene, or nullptr before its scene starts.
+    static GuideManager* Instance() { return instance.Get(); }
+
+    void OnSceneStart() override;
+    void OnEdited(const std::string& field) override;
+
+    bool Guiding() const { return guiding; }
+    /// Appends the step word of direction and "," to the recording.
+    void RecordStep(engine::Vec3 direction);
+    /// After a completed step: checks it against the shown step and shows the next one.
+    void GetNextStep(engine::Vec3 direction);
+    void DestroySign();
+    void EndGuiding();
+
+    static std::string DirectionToString(engine::Vec3 direction);
+    static engine::Vec3 StringToDirection(const std::string& directionStr);
+
+private:
+    static engine::Ref<GuideManager> instance;
+};
+
+}  // namespace game

@@ -1,0 +1,90 @@
+#include "game/objects/PushableObject.h"
+
+#include <cmath>
+
+#include "engine/physics/Physics.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "game/frame/GameManager.h"
+#include "game/snake/PlayerController.h"
+
+namespace game {
+
+using engine::Vec3;
+
+engine::Ref<engine::SceneObject> PushableObject::Probe(Vec3 dir) const {
+    PlayerController* head = PlayerController::Instance();
+    if (!head) return {};
+    // The box's own layer leaves the floor layers only, so a box does not see
+    // its neighbour of the same layer unless the scene also makes that a wall.
+    std::uint32_t floors = head->floorMask.Bits() & ~(1u << static_cast<unsigned>(Object().Layer()));
+    engine::LayerSet mask(head->wallMask.Bits() | floors);
+    Vec3 p = GetTransform().Position();
+    engine::RayHit hit = GetWorld().GetPhysics().RayCast(p.x, p.y, dir.x, dir.y, 1.0f, mask);
+    if (!hit) return {};
+    return hit.object;
+}
+
+void PushableObject::CheckAround() {
+    up = Probe(Vec3::Up());
+    down = Probe(Vec3::Down());
+    left = Probe(Vec3::Left());
+    right = Probe(Vec3::Right());
+}
+
+bool PushableObject::CheckPushable(Vec3 pushDir) const {
+    if (pushDir == Vec3::Up()) return !up;
+    if (pushDir == Vec3::Down()) return !down;
+    if (pushDir == Vec3::Left()) return !left;
+    if (pushDir == Vec3::Right()) return !right;
+    return true;
+}
+
+float PushableObject::SnapCoordinate(float c) {
+    if (c == 0.0f) return 0.0f;
+    const float unit = GameManager::Unit();
+    float a = std::fabs(c);
+    float r = std::fmod(a, unit);
+    // Formed as a count of units times Unit, which can differ from Unitify in the
+    // last bit; laid-out levels were snapped this way.
+    long q = std::lround((a - r) / unit);
+    long n = r > unit / 2 ? q + 1 : q;
+    if (n == 0) return 0.0f;
+    float v = static_cast<float>(n) * unit;
+    return c < 0 ? -v : v;
+}
+
+void PushableObject::UnitifyPosition() {
+    Vec3 p = GetTransform().Position();
+    GetTransform().SetPosition({SnapCoordinate(p.x), SnapCoordinate(p.y), SnapCoordinate(p.z)});
+}
+
+void PushableObject::OnSceneStart() {
+    CheckAround();
+    falling = true;
+}
+
+void PushableObject::OnPhysicsStep() {
+    if (!falling) return;
+    // Constant speed, like the snake's fall: no acceleration.
+    engine::Transform& t = GetTransform();
+    t.SetPosition(t.Position() + GetWorld().Gravity() * GetWorld().PhysicsStepLength());
+}
+
+void PushableObject::OnContactBegin(const engine::Contact& contact) { LandingTest(contact); }
+
+void PushableObject::OnContactStay(const engine::Contact& contact) { LandingTest(contact); }
+
+void PushableObject::LandingTest(const engine::Contact& contact) {
+    if (!falling) return;
+    PlayerController* head = PlayerController::Instance();
+    if (!head || !head->floorMask.Contains(contact.otherLayer)) return;
+    Vec3 u = (contact.otherPosition - GetTransform().Position()).Normalized();
+    // A floor touched at the side does not stop the box.
+    if (engine::Dot(u, Vec3(0, -1, 0)) > 0.9f) {
+        falling = false;
+        UnitifyPosition();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,100 @@
+#pragma once
+// One body or tail segment of the snake. A segment never moves by itself: its
+// frame tasks take it into the cell that the segment ahead held when a step
+// began, by copying, gliding, crawling, turning at a bend or (the tail) swinging in.
+#include <cstdint>
+
+#include "engine/core/Callback.h"
+#include "engine/core/EventList.h"
+#include "engine/core/Vec3.h"
+#include "engine/data/Assets.h"
+#include "engine/physics/Colliders.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Sprites.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tasks/FrameTask.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+class PlayerController;
+
+class PlayerBody : public engine::Component {
+public:
+    engine::Ref<PlayerController> controller;
+    engine::Ref<PlayerBody> previousBody;
+    engine::Ref<PlayerBody> nextBody;
+    engine::Ref<engine::SceneObject> headTrs;  // the first child; kept, never read
+    engine::Vec3 velocityInMoving;
+    engine::Ref<engine::BoxCollider> collider;
+    bool touchGround = false;
+    engine::Vec3 moveDirection;
+    engine::Vec3 moveTarget;
+    std::int32_t typeId = 0;
+    bool inTurn = false;
+    engine::Sprite turnImg;
+    float stretchValve = 1.6f;  // edited within 1 to 1.5
+    bool following = false;
+    engine::EventList followCompleteEvents;
+    engine::Callback ClearCorner;
+    engine::Ref<engine::SceneObject> tempCornerMask;
+    engine::Ref<engine::SceneObject> tempCornerImg;
+    engine::Ref<engine::SpriteRenderer> renderer;
+    std::int32_t bodyNo = 0;
+    engine::Template rotateAnimation;
+    engine::Ref<engine::SceneObject> cornerObject;
+    bool teleportComplete = false;
+    bool sorted = false;
+
+    /// Image, parity, rotation and (at a bend) corner piece, from the neighbours.
+    void Init();
+    static engine::Vec3 GetDirectionEuler(engine::Vec3 direction);
+    /// Turns to face the cell that the segment ahead is moving to.
+    void LookAtPrevious();
+    void UnitifyPosition();
+
+    bool Following() const { return following; }
+    /// False ends the step: the end-of-step listeners run, then are removed.
+    void SetFollowing(bool value);
+    void FollowCompleteCallBack();
+
+    /// Hands a step down the chain from this segment: each aims at its predecessor's place.
+    void Follow(engine::Vec3 target);
+    engine::FrameTask MoveAction(engine::Vec3 direction);
+
+    /// The bend: a corner piece in the target cell, then a glide into it.
+    engine::FrameTask Rotate(engine::Vec3 direction);
+    engine::SceneObject* CreateCorner(engine::Vec3 direction, engine::Vec3 position);
+    void TailRotate(engine::Vec3 direction, float speed);
+
+    void OnContactBegin(const engine::Contact& contact) override;
+    void OnContactStay(const engine::Contact& contact) override;
+    engine::FrameTask TailRotateTask(engine::Vec3 pivot, float angle, float speed);
+
+private:
+    void FloorContact(const engine::Contact& contact);
+    void FloorCheck(const engine::Contact& contact);
+    void InitIMG();
+    void InitPos();
+    engine::Vec3 GetPreviousDirection() const;
+    engine::Transform& GetPreviousTransform() const;
+    engine::Vec3 GetPreviousTarget() const;
+    engine::Vec3 GetPreviousVelocity() const;
+    void ResetPreviousVelocity();
+    bool IsFinish() const;
+    engine::Vec3 GetCornerAngle(engine::Vec3 targetDirection) const;
+    /// The object the snake's pieces sit in (the level), or nullptr for a root segment.
+    engine::SceneObject* Level() const { return Object().Parent(); }
+
+    engine::FrameTask MoveToFollow(engine::Vec3 direction, engine::Callback callback);
+    engine::FrameTask MoveTo(engine::Vec3 target, engine::Callback callback);
+    engine::FrameTask CrawlToFollow(engine::Vec3 direction, engine::Callback callback);
+    engine::FrameTask FlashSprite(float time, engine::Callback callback);
+};
+
+}  // namespace game

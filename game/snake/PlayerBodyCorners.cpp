@@ -1,0 +1,140 @@
+// Corner pieces where the snake bends, and the tail's swing into a bend.
+#include <algorithm>
+
+#include "engine/render/Animator.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "game/frame/GameManager.h"
+#include "game/snake/PlayerBody.h"
+#include "game/snake/PlayerController.h"
+
+namespace game {
+
+using engine::Vec3;
+
+Vec3 PlayerBody::GetCornerAngle(Vec3 targetDirection) const {
+    const float unit = GameManager::Unit();
+    // A bend toward the side axis shows the piece as drawn, any other its mirror image.
+    if (engine::Dot(targetDirection, GetTransform().Up()) > 0.9f * unit * unit) return {0, 0, 0};
+    return {180, 0, 0};
+}
+
+engine::SceneObject* PlayerBody::CreateCorner(Vec3 direction, Vec3 position) {
+    engine::Ref<PlayerBody> self(this);
+    if (!rotateAnimation) {
+        // Without a corner template the bend is not drawn, but it still ends.
+        cornerObject = nullptr;
+        ClearCorner = engine::Callback([self] { self->inTurn = false; }, [self] { return static_cast<bool>(self); });
+        return nullptr;
+    }
+    engine::World& world = GetWorld();
+    engine::SceneObject& piece = world.Instantiate(rotateAnimation, Level());
+    if (auto* r = piece.GetComponentInChildren<engine::SpriteRenderer>()) {
+        r->sortingOrder = GameManager::PlayerLayer() + 1;
+        r->maskInteraction = engine::MaskInteraction::VisibleOutsideMask;
+    }
+    cornerObject = piece;
+    piece.SetName(piece.Name() + "_" + Object().Name());
+    engine::Transform& t = piece.GetTransform();
+    t.SetPosition(position);
+    t.SetRotation(GetTransform().Rotation());
+    const Vec3 angle = GetCornerAngle(direction);
+    t.Rotate(angle);
+
+    if (auto* anim = piece.GetComponent<engine::Animator>()) {
+        engine::SceneObject* level = Level();
+        if (!level || level->Name() != "Warm4") {
+            bool idle = !previousBody || previousBody->bodyNo == bodyNo;
+            const char* first = idle ? "Idle0" : "Rotate0";
+            const char* second = idle ? "Idle1" : "Rotate1";
+            anim->SetTrigger(bodyNo == 1 ? second : first);
+        } else if (angle.Exactly({180, 0, 0})) {
+            anim->SetTrigger("RightRotate");
+        } else {
+            anim->SetTrigger("Rotate0");
+        }
+    }
+
+    engine::Ref<engine::SceneObject> pieceRef(piece);
+    ClearCorner = engine::Callback(
+        [pieceRef, self] {
+            if (engine::SceneObject* p = pieceRef.Get()) p->GetWorld().Destroy(*p);
+            self->inTurn = false;
+        },
+        [self] { return static_cast<bool>(self); });
+    return &piece;
+}
+
+engine::FrameTask PlayerBody::Rotate(Vec3 direction) {
+    if (!nextBody) co_return;
+    inTurn = true;
+    engine::Ref<engine::SceneObject> piece = CreateCorner(GetPreviousDirection(), moveTarget);
+    engine::Ref<PlayerBody> self(this);
+    engine::Callback arrived(
+        [self, piece] {
+            self->LookAtPrevious();
+            if (engine::SceneObject* p = piece.Get()) p->GetTransform().SetParent(&self->GetTransform());
+        },
+        [self] { return static_cast<bool>(self); });
+    co_await MoveTo(GetTransform().Position() + direction, arrived);
+}
+
+engine::FrameTask PlayerBody::FlashSprite(float time, engine::Callback callback) {
+    engine::World& world = GetWorld();
+    engine::SceneObject& flash = world.CreateObject(Object().Name() + "_flash", Level());
+    engine::Transform& t = flash.GetTransform();
+    t.SetPosition(moveTarget);
+    t.SetRotation(GetTransform().Rotation());
+    t.Rotate(GetCornerAngle(GetPreviousDirection()));
+    auto& sr = flash.AddComponent<engine::SpriteRenderer>();
+    sr.sprite = turnImg;
+    if (auto* r = renderer.Get()) sr.sortingOrder = r->sortingOrder;
+    engine::Ref<engine::SceneObject> flashRef(flash);
+    co_await engine::WaitSeconds(time);
+    if (engine::SceneObject* f = flashRef.Get()) world.Destroy(*f);
+    callback.Invoke();
+}
+
+void PlayerBody::TailRotate(Vec3 direction, float speed) {
+    const float unit = GameManager::Unit();
+    engine::Transform& trs = GetTransform();
+    // The step the segment ahead has just made out of the bend cell.
+    Vec3 t = previousBody->moveTarget - (direction + trs.Position());
+    if (engine::Dot(t, trs.Right()) >= 0.99f * unit) {
+        // No quarter turn leads there; glide in instead, so the step still ends.
+        StartTask(MoveTo(moveTarget, {}));
+        return;
+    }
+    const float ts = engine::Dot(t, trs.Up());
+    float angle = 0;
+    if (-ts >= 0.99f * unit) angle = -90;
+    else if (ts >= 0.99f * unit) angle = 90;
+    Vec3 pivot = trs.TransformPoint(angle > 0 ? Vec3(0.3f, 0.3f, 0) : Vec3(0.3f, -0.3f, 0));
+    StartTask(TailRotateTask(pivot, angle, speed));
+}
+
+engine::FrameTask PlayerBody::TailRotateTask(Vec3 pivot, float angle, float speed) {
+    engine::Transform& trs = GetTransform();
+    float progress = 0;
+    const Vec3 start = trs.EulerAngles();
+    float a = angle + start.z >= 0 ? angle : angle + 360;
+    Vec3 destinyAngle = start + Vec3(0, 0, a);
+    if (destinyAngle.z == 360) destinyAngle = Vec3(0, 0, 0);
+    const float f = std::clamp(speed * 0.1f, 0.0f, 1.0f);
+    for (;;) {
+        progress = progress + (1 - progress) * f;
+        const float z = trs.EulerAngles().z;
+        float delta = destinyAngle.z - z;
+        if (z == 0 && angle + z < 0) delta = destinyAngle.z - (z + 360);
+        trs.RotateAround(pivot, Vec3(0, 0, 1), progress * delta);
+        co_await engine::NextFrame();
+        if (engine::Distance(destinyAngle, trs.EulerAngles()) <= 0.01f) {
+            trs.SetEulerAngles(destinyAngle);
+            UnitifyPosition();
+            SetFollowing(false);
+            co_return;
+        }
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,171 @@
+// How a segment takes a step: the choice of move, copying the segment ahead,
+// gliding, and the caterpillar crawl.
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "game/frame/GameManager.h"
+#include "game/snake/PlayerBody.h"
+#include "game/snake/PlayerController.h"
+
+namespace game {
+
+using engine::Vec3;
+
+engine::FrameTask PlayerBody::MoveAction(Vec3 direction) {
+    const float unit = GameManager::Unit();
+    const Vec3 p = GetPreviousDirection();
+    const Vec3 d = direction;
+    const Vec3 f = GetPreviousTransform().Right();
+    const bool teleportCase = controller->teleporting && (!previousBody || previousBody->teleportComplete);
+    const float pd = engine::Dot(p, d);
+
+    if (inTurn && pd >= 0.9f * unit * unit) {
+        // Leaving a bend straight: the piece stays in its cell until this step ends.
+        if (engine::SceneObject* piece = cornerObject.Get())
+            piece->GetTransform().SetParent(Level() ? &Level()->GetTransform() : nullptr);
+        co_await MoveToFollow(d, ClearCorner);
+        co_return;
+    }
+    if (pd > 0.001f) {
+        if (!nextBody) {
+            // The tail never crawls and never glides: it copies the segment ahead.
+            co_await MoveToFollow(d, {});
+        } else if (engine::Dot(f, d) >= unit) {
+            if (teleportCase) co_await MoveTo(moveTarget, {});
+            else co_await CrawlToFollow(d, {});
+        } else {
+            if (teleportCase) co_await MoveTo(moveTarget, {});
+            else co_await MoveToFollow(d, {});
+        }
+        co_return;
+    }
+    if (nextBody) {
+        if (inTurn) {
+            if (!nextBody->nextBody) {
+                // The tail is coming into this bend cell: the old piece stays there
+                // until this step ends, when the tail's flash takes its place.
+                engine::Ref<engine::SceneObject> old = cornerObject;
+                if (engine::SceneObject* piece = old.Get())
+                    piece->GetTransform().SetParent(Level() ? &Level()->GetTransform() : nullptr);
+                engine::World* world = &GetWorld();
+                followCompleteEvents.Add([old, world] {
+                    if (engine::SceneObject* piece = old.Get()) world->Destroy(*piece);
+                });
+            } else {
+                ClearCorner.Invoke();
+            }
+        }
+        StartTask(Rotate(d));
+        co_return;
+    }
+    if (PlayerBody* ahead = previousBody.Get()) {
+        engine::Ref<PlayerBody> self(this);
+        ahead->followCompleteEvents.Add([self, d] {
+            PlayerBody* tail = self.Get();
+            if (!tail) return;
+            engine::Callback turn([self, d] { self->TailRotate(d, 10); }, [self] { return static_cast<bool>(self); });
+            tail->StartTask(tail->FlashSprite(0.1f, turn));
+        });
+    }
+}
+
+engine::FrameTask PlayerBody::MoveToFollow(Vec3 /*direction*/, engine::Callback callback) {
+    engine::Transform& trs = GetTransform();
+    for (;;) {
+        Vec3 v = GetPreviousVelocity();
+        velocityInMoving = v;
+        trs.SetPosition(trs.Position() + v);
+        Vec3 p = trs.Position();
+        if (IsFinish()) {
+            trs.SetPosition(moveTarget);
+            velocityInMoving = velocityInMoving + (moveTarget - p);
+            SetFollowing(false);
+            callback.Invoke();
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+engine::FrameTask PlayerBody::MoveTo(Vec3 target, engine::Callback callback) {
+    engine::Transform& trs = GetTransform();
+    for (;;) {
+        // The head's own rule, so a gliding segment keeps pace with it.
+        Vec3 n = engine::MoveToward(trs.Position(), target, controller->speed * 0.00001f);
+        velocityInMoving = n - trs.Position();
+        trs.SetPosition(trs.Position() + velocityInMoving);
+        Vec3 p = trs.Position();
+        if (engine::Distance(p, target) < 0.01f) {
+            trs.SetPosition(target);
+            velocityInMoving = velocityInMoving + (target - p);
+            SetFollowing(false);
+            callback.Invoke();
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+engine::FrameTask PlayerBody::CrawlToFollow(Vec3 direction, engine::Callback callback) {
+    const float unit = GameManager::Unit();
+    const Vec3 one = Vec3::One();
+    engine::Transform& trs = GetTransform();
+    bool flag = true;
+    bool flag1 = false;
+    for (;;) {
+        if (flag) {
+            // Stretch: the front end keeps up with the segment ahead, the rear stays.
+            Vec3 v = GetPreviousVelocity();
+            float m = v.Length();
+            Vec3 s = trs.LocalScale();
+            float sx = s.x;
+            if (sx + m / unit < stretchValve) {
+                trs.SetLocalScale({sx + m / unit, s.y, s.z});
+                trs.SetLocalPosition(trs.LocalPosition() + 0.5f * v);
+                velocityInMoving = Vec3::Zero();
+            } else {
+                trs.SetLocalPosition(trs.LocalPosition() + v);
+                velocityInMoving = v;
+            }
+            Vec3 p = trs.Position();
+            if (IsFinish()) {
+                flag = false;
+                flag1 = true;
+                trs.SetLocalScale({stretchValve, 1, 1});
+                // Fully stretched, its front end on the far edge of the target cell.
+                trs.SetPosition(moveTarget - moveDirection.Normalized() * ((stretchValve * unit - unit) * 0.5f));
+                velocityInMoving = velocityInMoving + (trs.Position() - p);
+            }
+            // Read once: a segment ahead that publishes nothing next frame reads as still.
+            ResetPreviousVelocity();
+            co_await engine::NextFrame();
+        } else if (flag1) {
+            // Contract: the rear end catches up at the head's speed, in scale units.
+            Vec3 s = trs.LocalScale();
+            Vec3 n = engine::MoveToward(s, one, controller->speed * 0.00001f);
+            Vec3 d = n - s;
+            trs.SetLocalScale(s + d);
+            Vec3 dir = direction.Normalized();
+            trs.SetLocalPosition(trs.LocalPosition() + dir * (0.5f * d.Length()) * unit);
+            velocityInMoving = dir * d.Length() * unit;
+            Vec3 p = trs.Position();
+            if (engine::Distance(trs.LocalScale(), one) < 0.01f) {
+                flag = false;
+                flag1 = false;
+                // The end-of-step listeners see the segment before it lands on its cell.
+                SetFollowing(false);
+                trs.SetPosition(moveTarget);
+                velocityInMoving = velocityInMoving + (moveTarget - p);
+                trs.SetLocalScale(one);
+                if (engine::BoxCollider* c = collider.Get()) c->SetEnabled(true);
+                callback.Invoke();
+                co_return;
+            }
+            ResetPreviousVelocity();
+            co_await engine::NextFrame();
+        } else {
+            co_return;
+        }
+    }
+}
+
+}  // namespace game

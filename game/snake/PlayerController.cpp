@@ -1,0 +1,195 @@
+#include "game/snake/PlayerController.h"
+
+#include "engine/core/Guides.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "game/flow/RetreatManager.h"
+#include "game/frame/GameManager.h"
+#include "game/guide/GuideManager.h"
+#include "game/objects/PushableObject.h"
+#include "game/snake/PlayerBody.h"
+
+namespace game {
+
+using engine::Vec3;
+
+engine::Ref<PlayerController> PlayerController::instance;
+
+void PlayerController::CheckInstance() {
+    engine::World* world = engine::World::Current();
+    instance = world ? world->FindComponent<PlayerController>() : nullptr;
+}
+
+void PlayerController::OnCreate() { instance = this; }
+
+void PlayerController::OnSceneStart() {
+    renderer = Object().GetComponentInChildren<engine::SpriteRenderer>();
+    animationController = Object().GetComponentInChildren<engine::Animator>();
+    bodies.clear();
+    initiating = true;
+    // Under its segments.
+    if (auto* r = renderer.Get()) r->sortingOrder = GameManager::PlayerLayer() - 1;
+    for (auto& entry : initBodies)
+        if (PlayerBody* b = entry.Get()) AddBody(*b);
+    for (auto& b : std::vector<engine::Ref<PlayerBody>>(bodies))
+        if (b) b->Init();
+    if (PlayerBody* first = nextBody.Get())
+        GetTransform().SetEulerAngles(
+            GetDirectionEuler(GetTransform().Position() - first->GetTransform().Position()));
+    initiating = false;
+    moved = false;
+    allComplete = true;
+}
+
+void PlayerController::AddBody(PlayerBody& body) {
+    if (bodies.empty()) {
+        nextBody = body;
+    } else {
+        bodies.back()->nextBody = body;
+        body.previousBody = bodies.back();
+    }
+    body.controller = this;
+    bodies.push_back(body);
+}
+
+Vec3 PlayerController::GetDirectionEuler(Vec3 direction) {
+    const float unit = GameManager::Unit();
+    if (direction == Vec3::Up() * unit || direction == Vec3::Up()) return {0, 0, 90};
+    if (direction == Vec3::Down() * unit || direction == Vec3::Down()) return {0, 0, -90};
+    if (direction == Vec3::Left() * unit || direction == Vec3::Left()) return {0, 0, 180};
+    return {0, 0, 0};
+}
+
+std::string PlayerController::PositionLine() const {
+    return "Position:" + GetTransform().Position().ToString() + "Target:" + moveTarget.ToString();
+}
+
+void PlayerController::OnFrame() {
+    // For the editor's view only; play never reads it.
+    if (engine::Guides* g = GetWorld().DebugGuides()) {
+        Vec3 p = GetTransform().Position();
+        g->Line(p, p + Vec3::Down(), engine::Color::Red());
+    }
+    if (isFalling) return;
+    for (auto& b : bodies)
+        if (b && b->Enabled() && b->Following()) return;
+    engine::Input& in = GetWorld().GetInput();
+    if (in.KeyDown(engine::Key::W)) MoveForwad(Vec3::Up());
+    if (in.KeyDown(engine::Key::A)) MoveForwad(Vec3::Left());
+    if (in.KeyDown(engine::Key::S)) MoveForwad(Vec3::Down());
+    if (in.KeyDown(engine::Key::D)) MoveForwad(Vec3::Right());
+}
+
+void PlayerController::MoveForwad(Vec3 direction) {
+    const float unit = GameManager::Unit();
+    engine::Transform& trs = GetTransform();
+    const Vec3 p = trs.Position();
+    const Vec3 facing = trs.Right();
+    // Written before any check, so a refused request still describes itself here;
+    // but not over a step under way, whose segments, pushed box and end-of-step
+    // hint still read these (a press during a step would bend them off course).
+    if (allComplete) {
+        moveDirection = direction * unit;
+        moveTarget = p + moveDirection;
+    }
+
+    engine::Physics& physics = GetWorld().GetPhysics();
+    if (physics.RayCast(p.x, p.y, direction.x, direction.y, unit, wallMask)) return;
+    if (moving || !allComplete || isFalling) return;
+    if (-engine::Dot(direction, facing) >= unit) return;
+
+    if (engine::RayHit hit = physics.RayCast(p.x, p.y, direction.x, direction.y, unit, pushMask)) {
+        engine::SceneObject* hitObject = hit.object.Get();
+        PushableObject* box = hitObject ? hitObject->GetComponent<PushableObject>() : nullptr;
+        // Something on a push layer without a box component cannot be pushed either.
+        if (!box) return;
+        pushObject = box;
+        box->CheckAround();
+        if (!box->CheckPushable(direction)) {
+            pushObject = nullptr;
+            return;
+        }
+        engine::Ref<PlayerController> self(this);
+        engine::Ref<PushableObject> pushed(box);
+        moveEvents.Add([self, pushed] {
+            if (self && pushed) {
+                engine::Transform& t = pushed->GetTransform();
+                t.SetPosition(t.Position() + self->velocityInMoving);
+            }
+        });
+        allCompleteEvent.Add([self, pushed] {
+            if (pushed) pushed->UnitifyPosition();
+            if (self) self->pushObject = nullptr;
+        });
+    }
+
+    allComplete = false;
+    moving = true;
+    if (GuideManager* guide = GuideManager::Instance()) guide->DestroySign();
+    BackupStep();
+    DetectFood();
+    if (engine::RayHit food = physics.RayCast(p.x, p.y, direction.x, direction.y, unit, foodMask)) {
+        if (auto* anim = animationController.Get()) anim->SetTrigger("Eat");
+        Eat();
+        if (engine::SceneObject* f = food.object.Get()) GetWorld().Destroy(*f);
+    }
+
+    const Vec3 e = trs.Position();
+    if (engine::Dot(direction, facing) >= unit) {
+        StartTask(MoveTo({p.x + direction.x * unit, p.y + direction.y * unit, p.z + direction.z * unit}));
+    } else {
+        Rotate(direction);
+    }
+    if (PlayerBody* first = nextBody.Get(); first && !eatFlag) first->Follow(e);
+    if (!moved) {
+        moved = true;
+        if (GameManager* gm = GameManager::Instance()) gm->HideHint();
+    }
+    startMoving = true;
+    if (GuideManager* guide = GuideManager::Instance(); guide && guide->Recording) guide->RecordStep(direction);
+    engine::Ref<PlayerController> self(this);
+    allCompleteEvent.Add([self] {
+        if (self) self->StepEnd();
+    });
+}
+
+void PlayerController::StepEnd() {
+    engine::Log(PositionLine());
+    engine::Log("in all complete Callback");
+    if (GuideManager* guide = GuideManager::Instance()) guide->GetNextStep(moveDirection);
+    SetIsFalling(true);
+    allComplete = true;
+    engine::Log(PositionLine());
+    engine::Log("end of all complete callback");
+}
+
+void PlayerController::BackupStep() {
+    SetCornerVisible(false);
+    initBodies = bodies;
+    if (RetreatManager* retreat = RetreatManager::Instance()) retreat->RecordStep();
+    SetCornerVisible(true);
+    // The snapshot's head took the reference when it was copied.
+    instance = this;
+}
+
+void PlayerController::SetCornerVisible(bool state) {
+    for (auto& b : bodies)
+        if (b)
+            if (engine::SceneObject* corner = b->cornerObject.Get()) corner->SetActive(state);
+}
+
+void PlayerController::SetIsFalling(bool value) {
+    engine::Log(PositionLine());
+    engine::Log("start Unitfy");
+    UnitifyPosition();
+    engine::Log(PositionLine());
+    engine::Log("end Unitify");
+    for (auto& b : std::vector<engine::Ref<PlayerBody>>(bodies))
+        if (b) b->UnitifyPosition();
+    isFalling = value;
+}
+
+}  // namespace game

@@ -1,0 +1,115 @@
+#pragma once
+// The snake's head and the coordinator of the whole snake: it owns the chain of
+// segments, reads the keyboard, decides whether a step may start, glides or
+// turns, hands the step to the first segment and learns when the step is over.
+#include <string>
+#include <vector>
+
+#include "engine/core/EventList.h"
+#include "engine/core/LayerSet.h"
+#include "engine/core/Vec3.h"
+#include "engine/data/Assets.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Sprites.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/tasks/FrameTask.h"
+
+namespace game {
+
+class PlayerBody;
+class PushableObject;
+
+class PlayerController : public engine::Component {
+public:
+    // Scene fields, then runtime state, in the order the level data knows them.
+    engine::LayerSet wallMask;   // 可以阻挡玩家前进的方块
+    engine::LayerSet floorMask;  // 可以踩踏的方块
+    engine::LayerSet foodMask;   // 可以吃的方块
+    engine::LayerSet pushMask;   // 可以推的方块
+    engine::Template bodyTemplate;  // 原型
+    std::vector<engine::Ref<PlayerBody>> initBodies;
+    std::vector<engine::Ref<PlayerBody>> bodies;
+    engine::Ref<PlayerBody> nextBody;
+    bool isFalling = false;
+    bool moving = false;
+    engine::Vec3 velocityInMoving;
+    engine::Vec3 moveDirection;
+    engine::Vec3 moveTarget;
+    bool eatFlag = false;
+    float speed = 5000;  // edited within 1 to 10000; world units per frame are speed * 0.00001
+    engine::EventList moveCompleteEvents;
+    engine::Sprite oddBodyImgNormal;   // 奇数段图片
+    engine::Sprite evenBodyImgNormal;  // 偶数段图片
+    engine::Sprite tailImgNormal;      // 尾部图片
+    engine::Sprite tailImgTurn;
+    engine::Ref<engine::SpriteRenderer> renderer;
+    engine::Ref<engine::Animator> animationController;
+    bool startMoving = false;
+    engine::EventList allCompleteEvent;
+    engine::TaskHandle teleportTask;
+    bool allowContinueTask = false;
+    bool initiating = false;
+    engine::Ref<PushableObject> pushObject;
+    engine::EventList moveEvents;
+    bool teleporting = false;
+    bool moved = false;
+    bool allComplete = false;
+
+    /// The current head, or nullptr.
+    static PlayerController* Instance() { return instance.Get(); }
+    /// Points Instance at the first active head of the loaded scenes (or at none).
+    static void CheckInstance();
+
+    void OnCreate() override;
+    void OnSceneStart() override;
+    void OnFrame() override;
+    void OnPhysicsStep() override;
+    void OnContactBegin(const engine::Contact& contact) override;
+    void OnContactStay(const engine::Contact& contact) override;
+
+    /// Links body at the tail end of the chain.
+    void AddBody(PlayerBody& body);
+    /// Starts a step one cell in direction (a unit vector), unless it is refused.
+    void MoveForwad(engine::Vec3 direction);
+    /// The undo snapshot of the whole level, taken before anything of a step moves.
+    void BackupStep();
+    void SetCornerVisible(bool state);
+    static engine::Vec3 GetDirectionEuler(engine::Vec3 direction);
+
+    bool Moving() const { return moving; }
+    void SetMoving(bool value);
+    bool IsFalling() const { return isFalling; }
+    /// Either way, snaps the head and every segment to the grid first.
+    void SetIsFalling(bool value);
+
+    /// The straight glide to target, one advance per frame.
+    engine::FrameTask MoveTo(engine::Vec3 target);
+    /// The quarter turn into the side cell of direction; nothing for straight ahead.
+    void Rotate(engine::Vec3 direction);
+    engine::FrameTask RotateTask(engine::Vec3 pivot, float angle);
+    void UnitifyPosition();
+    void UnifyAll();
+
+    void Eat();
+    /// Grows the snake by one segment in the cell the head leaves.
+    void AddBody();
+
+    /// "Position:(x, y, z)Target:(x, y, z)", the head's diagnostic line.
+    std::string PositionLine() const;
+
+private:
+    void MoveComplete();
+    void AllComplete();
+    void DetectFood();
+    void StepEnd();
+    /// The fall of a declared-falling snake for one physics step, and the loss.
+    void Fall();
+    void FloorCheck(const engine::Contact& contact);
+    void TurnStep(engine::Vec3 pivot, float angle, engine::Vec3 destinyAngle, float& progress);
+
+    static engine::Ref<PlayerController> instance;
+};
+
+}  // namespace game

@@ -1,0 +1,71 @@
+// Falling: after every step the whole snake is declared falling, sinks at a
+// constant speed each physics step, and the first floor contact below the head
+// or below any segment ends the fall.
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "game/frame/GameManager.h"
+#include "game/snake/PlayerBody.h"
+#include "game/snake/PlayerController.h"
+
+namespace game {
+
+using engine::Vec3;
+
+void PlayerController::Fall() {
+    if (!isFalling) return;
+    // The same displacement every step: the snake does not accelerate.
+    const Vec3 d = GetWorld().Gravity() * GetWorld().PhysicsStepLength();
+    const float death = static_cast<float>(GameManager::DeathAltitude());
+    engine::Transform& trs = GetTransform();
+    trs.SetPosition(trs.Position() + d);
+    bool alive = trs.Position().y > death;
+    for (auto& b : bodies) {
+        if (!b) continue;
+        engine::Transform& t = b->GetTransform();
+        t.SetPosition(t.Position() + d);
+        alive = alive || t.Position().y > death;
+    }
+    if (!alive) {
+        // Cleared before the failure, so the next physics step does not fail again.
+        SetIsFalling(false);
+        // Fail() of the level manager joins here with the level-flow issue.
+    }
+}
+
+void PlayerController::OnContactBegin(const engine::Contact& contact) {
+    if (isFalling && floorMask.Contains(contact.otherLayer)) FloorCheck(contact);
+}
+
+void PlayerController::OnContactStay(const engine::Contact& contact) {
+    if (isFalling && floorMask.Contains(contact.otherLayer)) FloorCheck(contact);
+}
+
+void PlayerController::FloorCheck(const engine::Contact& contact) {
+    Vec3 d = (contact.otherPosition - GetTransform().Position()).Normalized();
+    // Walls beside the head and ceilings above it do not stop a fall.
+    if (engine::Dot(d, Vec3::Down()) > 0.9f) SetIsFalling(false);
+}
+
+void PlayerBody::OnContactBegin(const engine::Contact& contact) { FloorContact(contact); }
+
+void PlayerBody::OnContactStay(const engine::Contact& contact) { FloorContact(contact); }
+
+void PlayerBody::FloorContact(const engine::Contact& contact) {
+    PlayerController* head = controller.Get();
+    if (!head || !head->isFalling) return;
+    if (!head->floorMask.Contains(contact.otherLayer)) return;
+    FloorCheck(contact);
+}
+
+void PlayerBody::FloorCheck(const engine::Contact& contact) {
+    Vec3 d = (contact.otherPosition - GetTransform().Position()).Normalized();
+    if (engine::Dot(d, Vec3(0, -1, 0)) <= 0.9f) return;
+    PlayerController* head = controller.Get();
+    engine::Log(head->PositionLine());
+    engine::Log("touch floor");
+    head->SetIsFalling(false);
+}
+
+}  // namespace game

@@ -1,0 +1,93 @@
+// A segment's set-up: parity, images, rotation; and the snapping of a segment.
+#include <gtest/gtest.h>
+
+#include "support/SnakeFixture.h"
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+using testing_support::At;
+using testing_support::SnakeFixture;
+using testing_support::SnakeLayout;
+
+TEST(PlayerBodySetUp, ParitiesAlternateFromTheForcedNextToLastAndTheTailGetsItsImages) {
+    struct Case {
+        const char* what;
+        SnakeLayout layout;
+        std::vector<int> parity;
+    };
+    const Case cases[] = {
+        {"two segments", {{2, 0}, {{1, 0}, {0, 0}}, {}, {}}, {1, 0}},
+        {"three: the first opposes the second's parity before set-up", {{3, 0}, {{2, 0}, {1, 0}, {0, 0}}, {}, {}}, {1, 1, 0}},
+        {"five", {{5, 0}, {{4, 0}, {3, 0}, {2, 0}, {1, 0}, {0, 0}}, {}, {}}, {1, 0, 1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SnakeFixture f(c.layout);
+        f.Start();
+        ASSERT_EQ(f.segments.size(), c.parity.size());
+        for (std::size_t i = 0; i < f.segments.size(); ++i) {
+            PlayerBody& b = *f.segments[i];
+            EXPECT_EQ(b.bodyNo, c.parity[i]) << c.what << ", segment " << i;
+            bool tail = i + 1 == f.segments.size();
+            engine::Sprite want = tail ? f.tailImg : (b.bodyNo != 0 ? f.oddImg : f.evenImg);
+            EXPECT_EQ(b.renderer->sprite, want) << c.what << ", segment " << i;
+            EXPECT_EQ(b.renderer->sortingOrder, GameManager::PlayerLayer());
+            EXPECT_EQ(b.turnImg, tail ? f.tailTurnImg : engine::Sprite()) << c.what;
+        }
+        EXPECT_EQ(f.head->renderer->sortingOrder, GameManager::PlayerLayer() - 1) << "under its segments";
+    }
+}
+
+TEST(PlayerBodySetUp, ChainIsLinkedInOrderAndEachPieceFacesAlongIt) {
+    // Head (0,0) faces down, away from Body0 above it; the body runs up, then right.
+    SnakeFixture f(SnakeLayout{{0, 0}, {{0, 1}, {0, 2}, {1, 2}}, {}, {}});
+    f.Start();
+    ASSERT_EQ(f.head->bodies.size(), 3u);
+    EXPECT_EQ(f.head->nextBody.Get(), f.segments[0]);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.head->bodies[i].Get(), f.segments[i]);
+        EXPECT_EQ(f.segments[i]->controller.Get(), f.head);
+        EXPECT_EQ(f.segments[i]->previousBody.Get(), i == 0 ? nullptr : f.segments[i - 1]);
+        EXPECT_EQ(f.segments[i]->nextBody.Get(), i == 2 ? nullptr : f.segments[i + 1]);
+    }
+    EXPECT_EQ(f.head->GetTransform().EulerAngles().z, 270.0f);
+    EXPECT_EQ(f.segments[0]->GetTransform().EulerAngles().z, 270.0f);
+    EXPECT_EQ(f.segments[1]->GetTransform().EulerAngles().z, 270.0f) << "turned toward the segment ahead at the bend";
+    EXPECT_TRUE(f.segments[1]->inTurn);
+    EXPECT_EQ(f.segments[2]->GetTransform().EulerAngles().z, 180.0f) << "the tail faces the segment ahead";
+    EXPECT_EQ(f.Corners().size(), 1u);
+    EXPECT_TRUE(f.head->allComplete);
+    EXPECT_FALSE(f.head->initiating);
+}
+
+TEST(PlayerBodySetUp, DirectionsOffTheFourGiveNoTurn) {
+    const float u = GameManager::Unit();
+    struct Case {
+        Vec3 in, out;
+    };
+    const Case cases[] = {{{0, u, 0}, {0, 0, 90}}, {{0, 1, 0}, {0, 0, 90}},   {{0, -u, 0}, {0, 0, -90}},
+                          {{-1, 0, 0}, {0, 0, 180}}, {{u, 0, 0}, {0, 0, 0}},  {{u, u, 0}, {0, 0, 0}},
+                          {{0, 0, 0}, {0, 0, 0}},    {{0, 0.5f, 0}, {0, 0, 0}}};
+    for (const Case& c : cases) EXPECT_TRUE(PlayerBody::GetDirectionEuler(c.in).Exactly(c.out)) << c.in.ToString();
+}
+
+TEST(PlayerBodySetUp, UnitifyPositionSnapsWithinHalfAUnitOnly) {
+    struct Case {
+        Vec3 offset;
+        bool snaps;
+    };
+    const Case cases[] = {{{0.2f, 0.2f, 0}, true}, {{0.25f, 0.25f, 0}, false}, {{0.3f, 0, 0}, true}, {{0, -0.29f, 0}, true}};
+    for (const Case& c : cases) {
+        SnakeFixture f(SnakeLayout{{2, 0}, {{1, 0}, {0, 0}}, {}, {}});
+        f.Start();
+        engine::Transform& t = f.segments[0]->GetTransform();
+        Vec3 off = At({1, 0}) + c.offset;
+        t.SetPosition(off);
+        f.segments[0]->UnitifyPosition();
+        EXPECT_TRUE(t.Position().Exactly(c.snaps ? At({1, 0}) : off)) << c.offset.ToString();
+    }
+}
+
+}  // namespace
+}  // namespace game
