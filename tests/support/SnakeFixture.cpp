@@ -52,6 +52,10 @@ engine::AnimatorController HeadController() {
     return engine::AnimatorController(c);
 }
 
+// The side the level templates give pieces, food and boxes: 0.05 clear of every
+// neighbour, so only a piece sunk into its floor by a fall step touches it.
+constexpr float kPieceSide = 0.5f;
+
 void AddBox(SceneObject& obj, float side, bool moving) {
     auto& box = obj.AddComponent<engine::BoxCollider>();
     box.size = {side, side, 0};
@@ -62,7 +66,7 @@ void AddBox(SceneObject& obj, float side, bool moving) {
 game::PlayerBody& MakeSegment(engine::World& world, SceneObject& obj, const engine::Template& corner) {
     (void)world;
     obj.SetLayer(Body);
-    AddBox(obj, 0.56f, true);
+    AddBox(obj, kPieceSide, true);
     SceneObject& img = world.CreateObjectIn(*obj.GetScene(), "Image", &obj);
     img.AddComponent<engine::SpriteRenderer>();
     auto& body = obj.AddComponent<game::PlayerBody>();
@@ -88,7 +92,7 @@ SnakeFixture::SnakeFixture(const SnakeLayout& layout) {
 
     SceneObject& grown = world.CreateObjectIn(world.TemplateHolder(), "Grown");
     grown.SetLayer(Body);
-    AddBox(grown, 0.56f, true);
+    AddBox(grown, kPieceSide, true);
     world.CreateObjectIn(world.TemplateHolder(), "Image", &grown).AddComponent<engine::SpriteRenderer>();
     grown.AddComponent<game::PlayerBody>().rotateAnimation = cornerTemplate;
     bodyTemplate = engine::Template(std::make_shared<const engine::TemplateAsset>(engine::TemplateAsset{"Grown", &grown}));
@@ -118,13 +122,13 @@ SnakeFixture::SnakeFixture(const SnakeLayout& layout) {
         SceneObject& food = tw.Create("Food", level);
         food.SetLayer(Food);
         food.GetTransform().SetPosition(At(f));
-        AddBox(food, 0.56f, false);
+        AddBox(food, kPieceSide, false);
     }
 
     SceneObject& h = tw.Create("Head", level);
     h.SetLayer(engine::Layers::Head);
     h.GetTransform().SetPosition(At(layout.head));
-    AddBox(h, 0.56f, true);
+    AddBox(h, kPieceSide, true);
     tw.Create("Image", &h).AddComponent<engine::SpriteRenderer>();
     h.AddComponent<engine::Animator>().controller = HeadController();
     head = &h.AddComponent<game::PlayerController>();
