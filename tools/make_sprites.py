@@ -84,6 +84,9 @@ def bend(fill, border, sweep):
 
 SPRITES = {
     "level/ground": square((120, 85, 50, 255), (80, 55, 30, 255)),
+    # A block's front sprite draws over the snake (the blocks' front band): only a
+    # grass edge along the top, the rest clear, so it never hides a piece beside it.
+    "level/ground_front": lambda x, y: (90, 160, 60, 255) if y > 0.86 else CLEAR,
     "level/food": over(disc((220, 40, 40, 255), 0.3), square(CLEAR, CLEAR)),
     "level/box": square((200, 150, 70, 255), (120, 80, 30, 255), 0.03, 0.12),
     "level/gate": over(disc((30, 10, 60, 255), 0.22), disc((120, 60, 200, 255), 0.45)),

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "game/objects/Block.h"
 
 namespace game {
 namespace {
@@ -47,6 +48,12 @@ private:
     SceneObject& root;
     std::vector<std::function<Status()>> deferred;
 };
+
+// A level from text gets what an author ticking "sortSpritOrder" on each block and
+// food gets, so its stored sorting orders match a level laid out by hand.
+void SnapAndSortAsAuthored(SceneObject& obj) {
+    if (Block* block = obj.GetComponent<Block>()) block->SortOrder();
+}
 
 using MakeCopy = std::function<SceneObject&(const engine::Template&, SceneObject* parent)>;
 
@@ -89,8 +96,11 @@ Status Expander::Fill(SceneObject& root) {
     };
     for (const Group& g : {Group{level.blocks, names.block}, Group{level.food, names.food},
                            Group{level.boxes, names.box}, Group{level.gates, names.gate}})
-        for (GridPos p : g.cells)
-            if (auto made = Place(g.templateName, root, p); !made) return Error{made.ErrorMessage()};
+        for (GridPos p : g.cells) {
+            auto made = Place(g.templateName, root, p);
+            if (!made) return Error{made.ErrorMessage()};
+            SnapAndSortAsAuthored(*made.Value());
+        }
 
     SceneObject& snake = store.GetWorld().CreateObjectIn(*root.GetScene(), "Snake", &root);
     auto head = Place(names.head, snake, level.head);

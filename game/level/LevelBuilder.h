@@ -8,7 +8,8 @@
 //       Body0 ... BodyN     the chain from the head side to the tail
 //
 // The templates give layers, colliders, sprites and components; the builder only
-// places copies, names the snake's pieces and turns them along the chain. The head's
+// places copies, names the snake's pieces and turns them along the chain, and sorts
+// each block and food as its "sortSpritOrder" switch would. The head's
 // fields are set through the registry by name, so the builder does not depend on the
 // snake's classes: without a registered "PlayerController" a level cannot be built.
 #include <string>

@@ -1,10 +1,32 @@
 #include "engine/data/Register.h"
+#include "game/objects/Block.h"
+#include "game/objects/Food.h"
 #include "game/objects/PushableObject.h"
 #include "game/register.h"
 
 namespace game {
+namespace {
+
+// Food inherits everything from Block; the member pointers are taken as T's so the
+// builder can deduce them for either type.
+template <class T>
+void RegisterBlockType(engine::Registry& reg, const char* name) {
+    bool T::*reposition = &T::reposition;
+    bool T::*sortSpritOrder = &T::sortSpritOrder;
+    void (T::*unitifyPosition)() = &T::UnitifyPosition;
+    void (T::*sortOrder)() = &T::SortOrder;
+    reg.Component<T>(name)
+        .Field("reposition", reposition)
+        .Field("sortSpritOrder", sortSpritOrder)
+        .Operation("UnitifyPosition", unitifyPosition)
+        .Operation("SortOrder", sortOrder);
+}
+
+}  // namespace
 
 void RegisterObjects(engine::Registry& reg) {
+    RegisterBlockType<Block>(reg, "Block");
+    RegisterBlockType<Food>(reg, "Food");
     reg.Component<PushableObject>("PushableObject")
         .Field("up", &PushableObject::up)
         .Field("down", &PushableObject::down)
