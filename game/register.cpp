@@ -13,6 +13,7 @@ void RegisterAll(engine::Registry& reg) {
     RegisterFlow(reg);
     RegisterGuide(reg);
     RegisterLevelSlots(reg);
+    RegisterMenus(reg);
 }
 
 }  // namespace game

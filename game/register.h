@@ -7,6 +7,7 @@ namespace game {
 /// The engine's components and the game's, in one registry.
 void RegisterAll(engine::Registry& reg);
 void RegisterFrame(engine::Registry& reg);
+void RegisterMenus(engine::Registry& reg);
 void RegisterSnake(engine::Registry& reg);
 void RegisterObjects(engine::Registry& reg);
 void RegisterFlow(engine::Registry& reg);
