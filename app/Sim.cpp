@@ -148,21 +148,6 @@ ordered_json PieceJson(const engine::SceneObject& obj, bool withScale) {
     return j;
 }
 
-// The level objects of the scene: objects carrying a LevelSlot, in hierarchy order.
-std::vector<engine::SceneObject*> LevelObjects(engine::World& world) {
-    std::vector<engine::SceneObject*> out;
-    std::vector<engine::SceneObject*> stack;
-    engine::Scene& scene = world.ActiveScene();
-    for (int i = scene.RootCount() - 1; i >= 0; --i) stack.push_back(&scene.Root(i));
-    while (!stack.empty()) {
-        engine::SceneObject* o = stack.back();
-        stack.pop_back();
-        if (o->GetComponent<game::LevelSlot>()) out.push_back(o);
-        for (int i = o->ChildCount() - 1; i >= 0; --i) stack.push_back(&o->Child(i));
-    }
-    return out;
-}
-
 int Fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
@@ -189,7 +174,8 @@ engine::Result<ordered_json> Simulate(const SimRequest& req) {
     world.SetSceneBuilder(game::MakeGameSceneBuilder(store, req.sceneFile.value_or(std::string())));
     if (engine::Status s = world.LoadSceneNow("GamePlay"); !s) return engine::Error{s.ErrorMessage()};
 
-    std::vector<engine::SceneObject*> levels = LevelObjects(world);
+    std::vector<engine::SceneObject*> levels;
+    for (game::LevelSlot* slot : game::FindLevelSlots(world.ActiveScene())) levels.push_back(&slot->Object());
     engine::SceneObject* level = nullptr;
     int levelIndex = req.level;
     if (req.levelFile) {

@@ -18,9 +18,7 @@ void CollectSlots(engine::SceneObject& obj, std::vector<LevelSlot*>& out) {
 
 // Levels are built after the scene file itself, so an error names the slot and the level file.
 engine::Status BuildSlots(engine::AssetStore& store, const std::string& label, engine::Scene& into) {
-    std::vector<LevelSlot*> slots;
-    for (int i = 0; i < into.RootCount(); ++i) CollectSlots(into.Root(i), slots);
-    for (LevelSlot* slot : slots) {
+    for (LevelSlot* slot : FindLevelSlots(into)) {
         std::string at = label + ": " + engine::ReferencePath(slot->Object()) + ": LevelSlot.file: ";
         if (slot->file.empty()) return engine::Error{at + "no level file named"};
         engine::Result<LevelData> level = FindLevel(store, slot->file);
@@ -32,6 +30,12 @@ engine::Status BuildSlots(engine::AssetStore& store, const std::string& label, e
 }
 
 }  // namespace
+
+std::vector<LevelSlot*> FindLevelSlots(const engine::Scene& scene) {
+    std::vector<LevelSlot*> slots;
+    for (int i = 0; i < scene.RootCount(); ++i) CollectSlots(scene.Root(i), slots);
+    return slots;
+}
 
 engine::SceneBuilder MakeGameSceneBuilder(engine::AssetStore& store, std::string path) {
     engine::SceneBuilder file = path.empty() ? engine::MakeSceneBuilder(store) : engine::MakeSceneFileBuilder(store, path);

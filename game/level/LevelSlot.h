@@ -4,6 +4,7 @@
 // before anything of it goes live. The level manager then treats these objects
 // as its levels.
 #include <string>
+#include <vector>
 
 #include "engine/data/SceneFile.h"
 #include "engine/scene/Component.h"
@@ -11,6 +12,7 @@
 namespace engine {
 class AssetStore;
 class Registry;
+class Scene;
 }  // namespace engine
 
 namespace game {
@@ -24,6 +26,9 @@ public:
 /// The game's scene builder: a scene file (scenes/<name>.json, or the file at path when
 /// one is given) with every LevelSlot's level built into it. store must outlive its use.
 engine::SceneBuilder MakeGameSceneBuilder(engine::AssetStore& store, std::string path = {});
+
+/// The level objects of scene (objects with a LevelSlot), active or not, in hierarchy order.
+std::vector<LevelSlot*> FindLevelSlots(const engine::Scene& scene);
 
 void RegisterLevelSlots(engine::Registry& reg);
 

@@ -93,6 +93,9 @@ private:
 
     engine::FrameTask MoveToFollow(engine::Vec3 direction, engine::Callback callback);
     engine::FrameTask MoveTo(engine::Vec3 target, engine::Callback callback);
+    /// The last frame of a copy or a glide: onto target (reached at p this frame, the
+    /// correction added to the displacement), the step ended, then callback.
+    void ArriveAt(engine::Vec3 target, engine::Vec3 p, const engine::Callback& callback);
     engine::FrameTask CrawlToFollow(engine::Vec3 direction, engine::Callback callback);
     engine::FrameTask FlashSprite(float time, engine::Callback callback);
 };

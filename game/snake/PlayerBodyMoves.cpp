@@ -76,10 +76,7 @@ engine::FrameTask PlayerBody::MoveToFollow(Vec3 /*direction*/, engine::Callback 
         trs.SetPosition(trs.Position() + v);
         Vec3 p = trs.Position();
         if (IsFinish()) {
-            trs.SetPosition(moveTarget);
-            velocityInMoving = velocityInMoving + (moveTarget - p);
-            SetFollowing(false);
-            callback.Invoke();
+            ArriveAt(moveTarget, p, callback);
             co_return;
         }
         co_await engine::NextFrame();
@@ -95,14 +92,18 @@ engine::FrameTask PlayerBody::MoveTo(Vec3 target, engine::Callback callback) {
         trs.SetPosition(trs.Position() + velocityInMoving);
         Vec3 p = trs.Position();
         if (engine::Distance(p, target) < 0.01f) {
-            trs.SetPosition(target);
-            velocityInMoving = velocityInMoving + (target - p);
-            SetFollowing(false);
-            callback.Invoke();
+            ArriveAt(target, p, callback);
             co_return;
         }
         co_await engine::NextFrame();
     }
+}
+
+void PlayerBody::ArriveAt(Vec3 target, Vec3 p, const engine::Callback& callback) {
+    GetTransform().SetPosition(target);
+    velocityInMoving = velocityInMoving + (target - p);
+    SetFollowing(false);
+    callback.Invoke();
 }
 
 engine::FrameTask PlayerBody::CrawlToFollow(Vec3 direction, engine::Callback callback) {
