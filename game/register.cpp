@@ -12,6 +12,7 @@ void RegisterAll(engine::Registry& reg) {
     RegisterObjects(reg);
     RegisterFlow(reg);
     RegisterGuide(reg);
+    RegisterStore(reg);
     RegisterLevelSlots(reg);
     RegisterMenus(reg);
 }

@@ -12,4 +12,5 @@ void RegisterSnake(engine::Registry& reg);
 void RegisterObjects(engine::Registry& reg);
 void RegisterFlow(engine::Registry& reg);
 void RegisterGuide(engine::Registry& reg);
+void RegisterStore(engine::Registry& reg);
 }  // namespace game

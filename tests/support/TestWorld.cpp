@@ -1,6 +1,8 @@
 #include "support/TestWorld.h"
 
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "game/register.h"
 
@@ -25,5 +27,12 @@ TestWorld::TestWorld()
 }
 
 TestWorld::~TestWorld() = default;
+
+engine::ScriptedHost& TestWorld::UseScriptedHost(std::vector<std::string> methods) {
+    auto host = std::make_unique<engine::ScriptedHost>(std::move(methods));
+    engine::ScriptedHost& ref = *host;
+    platform.SetHost(std::move(host));
+    return ref;
+}
 
 }  // namespace testing_support

@@ -2,9 +2,11 @@
 // A headless world for tests: the full registry, a live scene, a captured
 // debug log, and frames stepped one by one with injected keys and clicks.
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
+#include "engine/host/ScriptedHost.h"
 #include "engine/input/Input.h"
 #include "engine/io/Platform.h"
 #include "engine/scene/SceneObject.h"
@@ -35,6 +37,9 @@ public:
     T& Add(engine::SceneObject& obj) {
         return obj.AddComponent<T>();
     }
+    /// Installs a scripted host that has the given methods; the platform owns it (until the next SetHost).
+    engine::ScriptedHost& UseScriptedHost(std::vector<std::string> methods = {});
+
     /// Runs n frames.
     void Frames(int n = 1) { world.RunFrames(n); }
     /// A key that goes down in the next frame, which is then run.
