@@ -90,6 +90,9 @@ SPRITES = {
     "level/food": over(disc((220, 40, 40, 255), 0.3), square(CLEAR, CLEAR)),
     "level/box": square((200, 150, 70, 255), (120, 80, 30, 255), 0.03, 0.12),
     "level/gate": over(disc((30, 10, 60, 255), 0.22), disc((120, 60, 200, 255), 0.45)),
+    # The gate's opening marker: a chevron pointing up, the way it reads unturned.
+    "level/gate_open": lambda x, y: (240, 220, 255, 230) if 0.2 < y < 0.8 and abs(x - 0.5) < (0.8 - y) * 0.6
+                       and abs(x - 0.5) > (0.55 - y) * 0.6 else CLEAR,
     "snake/head": head(False),
     "snake/head_open": head(True),
     "snake/head_eat": over(disc((250, 250, 250, 255), 0.12, 0.8, 0.4), head(True)),

@@ -2,6 +2,7 @@
 #include "game/objects/Block.h"
 #include "game/objects/Food.h"
 #include "game/objects/PushableObject.h"
+#include "game/objects/WarmHole.h"
 #include "game/register.h"
 
 namespace game {
@@ -34,6 +35,9 @@ void RegisterObjects(engine::Registry& reg) {
         .Field("right", &PushableObject::right)
         .Field("falling", &PushableObject::falling)
         .Operation("PushFinish", &PushableObject::PushFinish);
+    // No fields: the gate is its object's shape (tag, trigger, marker child). OpenTheGate
+    // takes a direction, which no control binding can pass, so it stays a code call.
+    reg.Component<WarmHole>("WarmHole");
 }
 
 }  // namespace game

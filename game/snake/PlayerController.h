@@ -68,6 +68,8 @@ public:
     void OnPhysicsStep() override;
     void OnContactBegin(const engine::Contact& contact) override;
     void OnContactStay(const engine::Contact& contact) override;
+    /// Entering the gate's trigger pulls the snake in, at once or when the step under way ends.
+    void OnTriggerEnter(const engine::Contact& contact) override;
 
     /// Links body at the tail end of the chain.
     void AddBody(PlayerBody& body);
@@ -96,6 +98,10 @@ public:
     /// Grows the snake by one segment in the cell the head leaves.
     void AddBody();
 
+    /// The pull into the gate: the head hides, then each segment in turn moves into
+    /// the gate's cell and hides; the level is won at the end, or once a segment is slow.
+    engine::FrameTask Teleport();
+
     /// "Position:(x, y, z)Target:(x, y, z)", the head's diagnostic line.
     std::string PositionLine() const;
 
@@ -107,6 +113,7 @@ private:
     /// The fall of a declared-falling snake for one physics step, and the loss.
     void Fall();
     void FloorCheck(const engine::Contact& contact);
+    void StartTeleport();
     void TurnStep(engine::Vec3 pivot, float angle, engine::Vec3 destinyAngle, float& progress);
 
     static engine::Ref<PlayerController> instance;
