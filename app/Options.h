@@ -13,6 +13,7 @@ struct Options {
     bool verbose = false;
     bool help = false;  // --help after a command word
     std::map<std::string, std::string> values;  // other --flag VALUE pairs, by flag name
+    std::vector<std::string> sets;              // every --set value, in order (the flag may repeat)
     std::vector<std::string> errors;
 };
 

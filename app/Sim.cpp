@@ -1,5 +1,8 @@
 #include "app/Sim.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,37 +16,51 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/AssetStore.h"
+#include "engine/host/Host.h"
 #include "engine/io/Platform.h"
 #include "engine/render/Sprites.h"
 #include "engine/scene/World.h"
-#include "game/level/LevelBuilder.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Controls.h"
+#include "game/flow/LevelManager.h"
+#include "game/frame/GameManager.h"
 #include "game/level/LevelSlot.h"
 #include "game/register.h"
 #include "game/snake/PlayerBody.h"
 #include "game/snake/PlayerController.h"
+#include "game/store/ShopManager.h"
 
 namespace app {
 
 const std::vector<std::string> kSimValueFlags = {"--scene", "--level", "--level-file", "--moves", "--max-frames",
-                                                 "--log"};
+                                                 "--log", "--set", "--host"};
 
 const char* SimUsage() {
-    return "usage: coilgate sim [--scene FILE] [--level N | --level-file FILE] [--moves up,left,...]\n"
-           "                    [--max-frames N] [--log FILE] [--data-dir DIR]\n"
+    return "usage: coilgate sim [--scene FILE] [--level N] [--level-file FILE] [--moves up,left,...]\n"
+           "                    [--set KEY=VALUE]... [--host none|desktop] [--max-frames N] [--log FILE]\n"
+           "                    [--data-dir DIR]\n"
            "\n"
-           "Plays one level of the play scene (or of FILE) without a window. Each move is pressed\n"
-           "as its key (up W, left A, down S, right D) in a frame where the snake rests; a press\n"
-           "that starts no step is refused and the next move is tried in the next frame. After\n"
-           "the last move the level runs until the snake rests again, or for --max-frames frames\n"
-           "in all (default 6000). Prints one JSON object:\n"
-           "  level     the level played (its index among the scene's levels; -1 for --level-file)\n"
+           "Plays the play scene (or FILE) without a window, opening level N (default 0); with\n"
+           "--level-file, that level file stands in for level N. Moves are given one at a time\n"
+           "whenever the snake rests or the level has ended: up, left, down, right press W, A, S, D;\n"
+           "undo, retry and next press the undo control (Canvas/Undo), the retry control\n"
+           "(Canvas/Retry) and the win panel's Next button (Canvas/WinPanel/Card/Next). A move\n"
+           "that starts nothing is refused and the next one is tried. After the last move the game\n"
+           "runs until the snake rests or the level ends, or for --max-frames frames in all\n"
+           "(default 6000). --set stores a preference before the scene loads (whole numbers as\n"
+           "numbers), e.g. --set RetreatChance=5; it may be repeated. Without --data-dir a scratch\n"
+           "folder is used and removed. Prints one JSON object:\n"
+           "  level     the level asked for\n"
            "  frames    frames run\n"
            "  moves     {given, accepted}\n"
-           "  status    idle (at rest) or timeout\n"
+           "  status    won, failed, idle (at rest) or timeout\n"
+           "  reached   the stored ReachedLevels\n"
+           "  counters  {hint, retreat, diamond}: the store's counters\n"
+           "  panels    names of the panels shown, in scene order\n"
            "  head      {x, y, rot, visible}: world position, rotation read back in [0, 360)\n"
            "  segments  [{x, y, rot, scaleX, visible}], head side first\n"
-           "  corners   active corner pieces in the level\n"
-           "  food, boxes  [{x, y}] of the level's active food and boxes\n"
+           "  corners   active corner pieces in the snake's level\n"
+           "  food, boxes  [{x, y}] of that level's active food and boxes\n"
            "  falling   whether the snake is falling\n"
            "A bad scene or level prints its error and exits 1.\n";
 }
@@ -53,11 +70,17 @@ namespace {
 using engine::Key;
 using nlohmann::ordered_json;
 
+// A move presses a key or clicks a control of the play scene.
 struct MoveWord {
     const char* word;
     Key key;
+    const char* control;
 };
-constexpr MoveWord kMoves[] = {{"up", Key::W}, {"left", Key::A}, {"down", Key::S}, {"right", Key::D}};
+constexpr MoveWord kMoves[] = {{"up", Key::W, nullptr},         {"left", Key::A, nullptr},
+                               {"down", Key::S, nullptr},       {"right", Key::D, nullptr},
+                               {"undo", Key::W, "Canvas/Undo"}, {"retry", Key::W, "Canvas/Retry"},
+                               {"next", Key::W, "Canvas/WinPanel/Card/Next"}};
+constexpr const char* kMoveWords = "up, down, left, right, undo, retry, next";
 
 const MoveWord* FindMove(const std::string& word) {
     for (auto& m : kMoves)
@@ -70,11 +93,20 @@ bool SplitMoves(const std::string& text, std::vector<std::string>& out, std::str
     std::string word;
     while (std::getline(in, word, ',')) {
         if (!FindMove(word)) {
-            error = "unknown move \"" + word + "\" (moves are up, down, left, right)";
+            error = "unknown move \"" + word + "\" (moves are " + kMoveWords + ")";
             return false;
         }
         out.push_back(word);
     }
+    return true;
+}
+
+bool ParseInt(const std::string& text, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int>(v);
     return true;
 }
 
@@ -117,21 +149,44 @@ bool AtRest(const game::PlayerController& head) {
     return true;
 }
 
+// Pieces are counted by their own activity, so a level that has ended (and so is
+// inactive) still reports what it holds.
 int CountTagged(const engine::SceneObject& obj, const std::string& tag) {
-    if (!obj.ActiveInHierarchy()) return 0;
+    if (!obj.ActiveSelf()) return 0;
     int n = obj.Tag() == tag ? 1 : 0;
     for (int i = 0; i < obj.ChildCount(); ++i) n += CountTagged(obj.Child(i), tag);
     return n;
 }
 
 void CollectLayer(const engine::SceneObject& obj, int layer, ordered_json& out) {
-    if (!obj.ActiveInHierarchy()) return;
+    if (!obj.ActiveSelf()) return;
     if (obj.Layer() == layer) {
         engine::Vec3 p = obj.GetTransform().Position();
         out.push_back({{"x", Num(p.x)}, {"y", Num(p.y)}});
         return;  // a piece's own children are not pieces of their own
     }
     for (int i = 0; i < obj.ChildCount(); ++i) CollectLayer(obj.Child(i), layer, out);
+}
+
+void CollectPanels(const engine::SceneObject& obj, ordered_json& out) {
+    if (!obj.ActiveSelf()) return;
+    if (obj.GetComponent<engine::Panel>()) out.push_back(obj.Name());
+    for (int i = 0; i < obj.ChildCount(); ++i) CollectPanels(obj.Child(i), out);
+}
+
+// The level object the snake belongs to: the ancestor with a level slot (an undo
+// copy carries one too), or the snake's root.
+const engine::SceneObject* LevelOf(const engine::SceneObject& obj) {
+    const engine::SceneObject* o = &obj;
+    for (const engine::SceneObject* p = o; p; p = p->Parent())
+        if (p->GetComponent<game::LevelSlot>()) return p;
+    while (o->Parent()) o = o->Parent();
+    return o;
+}
+
+bool FailShown(const game::LevelManager& lm) {
+    const engine::SceneObject* panel = lm.failPanel.Get();
+    return panel && panel->ActiveInHierarchy();
 }
 
 bool Visible(const engine::SceneObject& obj) {
@@ -156,84 +211,110 @@ int Fail(const std::string& message) {
 }  // namespace
 
 engine::Result<ordered_json> Simulate(const SimRequest& req) {
-    std::vector<Key> moves;
+    std::vector<const MoveWord*> moves;
     for (auto& w : req.moves) {
         const MoveWord* m = FindMove(w);
-        if (!m) return engine::Error{"unknown move \"" + w + "\" (moves are up, down, left, right)"};
-        moves.push_back(m->key);
+        if (!m) return engine::Error{"unknown move \"" + w + "\" (moves are " + kMoveWords + ")"};
+        moves.push_back(m);
     }
 
     ScratchFolder scratch;
     engine::Registry registry;
     game::RegisterAll(registry);
     engine::Platform platform(engine::Folders(req.dataDir.value_or(scratch.path), req.packagedDir));
+    engine::Result<std::unique_ptr<engine::Host>> host = engine::MakeHost(req.host, platform.folders);
+    if (!host) return engine::Error{host.ErrorMessage()};
+    platform.SetHost(std::move(host.Value()));
+    for (auto& [key, value] : req.prefs) {
+        int number = 0;
+        if (ParseInt(value, number)) platform.prefs.SetInt(key, number);
+        else platform.prefs.SetString(key, value);
+    }
     engine::World world(registry);
     world.SetPlatform(&platform);
     engine::AssetStore store(world, req.packagedDir);
 
-    world.SetSceneBuilder(game::MakeGameSceneBuilder(store, req.sceneFile.value_or(std::string())));
-    if (engine::Status s = world.LoadSceneNow("GamePlay"); !s) return engine::Error{s.ErrorMessage()};
-
-    std::vector<engine::SceneObject*> levels;
-    for (game::LevelSlot* slot : game::FindLevelSlots(world.ActiveScene())) levels.push_back(&slot->Object());
-    engine::SceneObject* level = nullptr;
-    int levelIndex = req.level;
+    game::GameSceneOptions scene;
+    scene.sceneFile = req.sceneFile.value_or(std::string());
     if (req.levelFile) {
-        engine::Result<game::LevelData> data = game::LoadLevelFile(*req.levelFile, *req.levelFile);
-        if (!data) return engine::Error{data.ErrorMessage()};
-        // A level object of its own beside the scene's levels, as the undo expects of a level.
-        engine::SceneObject* parent = levels.empty() ? nullptr : levels.front()->Parent();
-        level = &world.CreateObject("LevelFile", parent);
-        level->AddComponent<game::LevelSlot>().file = *req.levelFile;
-        engine::Result<engine::SceneObject*> built = game::InstantiateLevel(store, data.Value(), level);
-        if (!built) return engine::Error{built.ErrorMessage()};
-        levelIndex = -1;
-    } else {
-        if (levelIndex < 0 || levelIndex >= static_cast<int>(levels.size()))
-            return engine::Error{"the scene has " + std::to_string(levels.size()) + " levels, no level " +
-                                 std::to_string(levelIndex)};
-        level = levels[levelIndex];
-        level->SetActive(true);
+        scene.levelFile = *req.levelFile;
+        scene.levelFileSlot = req.level;
     }
-    game::PlayerController::CheckInstance();
+    world.SetSceneBuilder(game::MakeGameSceneBuilder(store, scene));
+    // The run's class-wide values start as in a fresh app, opening the level asked for.
+    game::GameManager::ResetRunState();
+    game::GameManager::loadLevel = req.level;
+    if (engine::Status s = world.LoadSceneNow(game::GameManager::gamePlayScene); !s)
+        return engine::Error{s.ErrorMessage()};
+    const int levelCount = static_cast<int>(game::FindLevelSlots(world.ActiveScene()).size());
+    if (req.level < 0 || req.level >= levelCount)
+        return engine::Error{"the scene has " + std::to_string(levelCount) + " levels, no level " +
+                             std::to_string(req.level)};
+    // The scene starts in its first frame: the level manager opens the level there.
+    world.RunFrame();
+    int frames = 1, accepted = 0;
     if (!game::PlayerController::Instance()) return engine::Error{"the level has no snake head"};
 
-    int frames = 0, accepted = 0;
     std::size_t next = 0;
     std::string status = "timeout";
     while (frames < req.maxFrames) {
         game::PlayerController* head = game::PlayerController::Instance();
-        if (!head) break;
-        bool rest = AtRest(*head);
+        game::LevelManager* lm = game::LevelManager::Instance();
+        const bool ended = lm && (lm->wined || FailShown(*lm));
+        const bool rest = head && AtRest(*head);
         if (rest && req.onRest) req.onRest(*head);
-        if (rest && next == moves.size()) {
+        const bool ready = head && (rest || ended);
+        if (ready && next == moves.size()) {
             status = "idle";
             break;
         }
-        if (rest) world.GetInput().PressKey(moves[next++]);
+        const MoveWord* move = ready ? moves[next++] : nullptr;
+        if (move && move->control) {
+            engine::SceneObject* obj = world.ActiveScene().Find(move->control);
+            engine::Button* button = obj ? obj->GetComponent<engine::Button>() : nullptr;
+            if (button && button->Pressable()) {
+                button->Click();
+                ++accepted;
+            }
+        } else if (move) {
+            world.GetInput().PressKey(move->key);
+        }
         world.RunFrame();
         ++frames;
         // The press went down in the frame just run: a step started or the move was refused.
         head = game::PlayerController::Instance();
-        if (rest && head && !head->allComplete) ++accepted;
+        if (move && !move->control && rest && head && !head->allComplete) ++accepted;
     }
 
     game::PlayerController* head = game::PlayerController::Instance();
+    game::LevelManager* lm = game::LevelManager::Instance();
+    if (lm && lm->wined) status = "won";
+    else if (lm && FailShown(*lm)) status = "failed";
     ordered_json out;
-    out["level"] = levelIndex;
+    out["level"] = req.level;
     out["frames"] = frames;
     out["moves"] = {{"given", moves.size()}, {"accepted", accepted}};
     out["status"] = status;
+    out["reached"] = platform.prefs.GetInt(game::GameManager::reachedLevelsKey, 0);
+    out["counters"] = {{"hint", game::ShopManager::HintChanceNum},
+                       {"retreat", game::ShopManager::RetreatChanceNum},
+                       {"diamond", game::ShopManager::DiamondNum}};
+    ordered_json panels = ordered_json::array();
+    for (int i = 0; i < world.ActiveScene().RootCount(); ++i) CollectPanels(world.ActiveScene().Root(i), panels);
+    out["panels"] = panels;
     out["head"] = head ? PieceJson(head->Object(), false) : ordered_json(nullptr);
     ordered_json segments = ordered_json::array();
     if (head)
         for (auto& b : head->bodies)
             if (b) segments.push_back(PieceJson(b->Object(), true));
     out["segments"] = segments;
-    out["corners"] = CountTagged(*level, "Corner");
     ordered_json food = ordered_json::array(), boxes = ordered_json::array();
-    CollectLayer(*level, engine::Layers::Food, food);
-    CollectLayer(*level, engine::Layers::Box, boxes);
+    const engine::SceneObject* level = head ? LevelOf(head->Object()) : nullptr;
+    out["corners"] = level ? CountTagged(*level, "Corner") : 0;
+    if (level) {
+        CollectLayer(*level, engine::Layers::Food, food);
+        CollectLayer(*level, engine::Layers::Box, boxes);
+    }
     out["food"] = food;
     out["boxes"] = boxes;
     out["falling"] = head ? head->isFalling : false;
@@ -253,7 +334,12 @@ int RunSim(const Options& o, const char* argv0) {
     if (auto* v = value("max-frames"); v && !ParseCount(*v, req.maxFrames))
         return Fail("coilgate sim: bad --max-frames " + *v);
     if (auto* v = value("moves"); v && !SplitMoves(*v, req.moves, error)) return Fail("coilgate sim: " + error);
-    if (value("level") && value("level-file")) return Fail("coilgate sim: give --level or --level-file, not both");
+    for (const std::string& entry : o.sets) {
+        std::size_t eq = entry.find('=');
+        if (eq == std::string::npos || eq == 0) return Fail("coilgate sim: --set wants KEY=VALUE, got " + entry);
+        req.prefs.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+    }
+    if (auto* v = value("host")) req.host = *v;
     if (auto* v = value("scene")) req.sceneFile = *v;
     if (auto* v = value("level-file")) req.levelFile = *v;
 

@@ -2,6 +2,7 @@
 // `coilgate sim`: headless play of one level by a move list; prints the state as JSON.
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,13 @@ struct SimRequest {
     std::string packagedDir;               // the assets folder
     std::optional<std::string> dataDir;    // none: a scratch folder, removed afterwards
     std::optional<std::string> sceneFile;  // none: the packaged "GamePlay" scene
-    std::optional<std::string> levelFile;  // a level file to play instead of a level of the scene
+    std::optional<std::string> levelFile;  // a level file played in place of the scene's level `level`
     int level = 0;                         // index among the scene's levels
-    std::vector<std::string> moves;        // up, down, left, right
+    std::vector<std::string> moves;        // up, down, left, right, undo, retry, next
     int maxFrames = 6000;
+    /// Preference entries stored before the scene loads (ints where the text is a whole number).
+    std::vector<std::pair<std::string, std::string>> prefs;
+    std::string host = "desktop";          // none or desktop
     /// Called each time the snake rests before the next move (and at the end), for checks.
     std::function<void(const game::PlayerController&)> onRest;
 };

@@ -27,9 +27,10 @@ const char* kUsage =
 const char* kStatus =
     "Coilgate has no window yet, so it cannot be played here.\n"
     "What exists so far: the platform layer (scene graph, frame loop, physics, preferences,\n"
-    "scene and level files) and the snake, which steps, turns, crawls and bends through\n"
-    "the levels. Try it headless:\n"
-    "  %s sim --level 0 --moves right,up,up,up\n"
+    "scene and level files), the snake, which steps, turns, crawls, eats, pushes and falls,\n"
+    "and the level flow: twelve levels won through the gate, progress that is kept, undo\n"
+    "and the store. Try it headless:\n"
+    "  %s sim --level 0 --moves right,right,right,right,right,right\n"
     "Run the tests with: bash tools/test.sh\n";
 
 /// Debug log to <data>/coilgate.log, started anew each run, and to stderr when verbose.

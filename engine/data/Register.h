@@ -85,6 +85,13 @@ public:
                          return {};
                      });
     }
+    /// A class-wide operation, reached through any component of the type.
+    ComponentBuilder& Operation(std::string name, void (*op)()) {
+        return AddOp(std::move(name), ArgKind::None, false, [op](Component&, const std::string&) -> Status {
+            op();
+            return {};
+        });
+    }
     template <class A>
     ComponentBuilder& Operation(std::string name, void (T::*op)(A)) {
         using Arg = std::decay_t<A>;

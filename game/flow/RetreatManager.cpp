@@ -1,8 +1,11 @@
 #include "game/flow/RetreatManager.h"
 
 #include "engine/scene/World.h"
+#include "game/flow/LevelManager.h"
+#include "game/guide/GuideManager.h"
 #include "game/level/LevelSlot.h"
 #include "game/snake/PlayerController.h"
+#include "game/store/ShopManager.h"
 
 namespace game {
 
@@ -14,6 +17,7 @@ void RetreatManager::OnCreate() {
 }
 
 engine::SceneObject* RetreatManager::GetCurrentLevelObject() {
+    if (LevelManager* lm = LevelManager::Instance()) return lm->GetCurrentLevelObject();
     PlayerController* head = PlayerController::Instance();
     if (!head) return nullptr;
     // A level of the play scene is the object with the LevelSlot above the head;
@@ -34,6 +38,31 @@ void RetreatManager::RecordStep() {
     engine::SceneObject& copy = GetWorld().Copy(*level, level->Parent());
     copy.SetActive(false);
     reateatSteps.push_back(copy);
+}
+
+void RetreatManager::Retreat() {
+    ShopManager* shop = ShopManager::Instance();
+    LevelManager* lm = LevelManager::Instance();
+    if (reateatSteps.empty() || ShopManager::RetreatChanceNum < 1 || !shop || !lm) {
+        if (shop) shop->OpenStore();
+        return;
+    }
+    engine::Ref<engine::SceneObject> copy = reateatSteps.back();
+    reateatSteps.pop_back();
+    engine::SceneObject* level = lm->GetCurrentLevelObject();
+    // A snapshot destroyed with its parent (a scene reload) cannot come back; the
+    // step is not paid for.
+    if (!copy) {
+        shop->OpenStore();
+        return;
+    }
+    shop->UseRetreat(1);
+    if (GuideManager* guide = GuideManager::Instance(); guide && guide->Guiding()) guide->EndGuiding();
+    if (level) level->SetActive(false);
+    copy->SetActive(true);
+    PlayerController::CheckInstance();
+    if (level) GetWorld().Destroy(*level);
+    lm->ExchangeStepsClone(*copy);
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // Undo by whole-level snapshots: before every accepted step the live level is
-// copied, inactive, onto a stack. Taking a step back (Retreat) needs the level
-// manager and the store and joins with the level-flow issue.
+// copied, inactive, onto a stack; taking a step back swaps the newest copy in
+// for the live level, for one retreat chance of the store.
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -19,9 +19,12 @@ public:
     void OnCreate() override;
     /// Pushes an inactive copy of the live level, made under the same parent.
     void RecordStep();
+    /// Takes one step back for one retreat chance, or opens the store when it cannot.
+    void Retreat();
 
-    /// The live level object: the current head's ancestor that carries a LevelSlot,
-    /// or the head's root object. The level manager takes over this answer.
+    /// The live level object: the level manager's current level; without a level
+    /// manager (a level played on its own), the current head's ancestor that
+    /// carries a LevelSlot, or the head's root object.
     static engine::SceneObject* GetCurrentLevelObject();
 
 private:

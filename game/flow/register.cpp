@@ -1,5 +1,6 @@
 #include "engine/data/Register.h"
 #include "game/flow/GameController.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/RetreatManager.h"
 #include "game/register.h"
 
@@ -15,7 +16,19 @@ void RegisterFlow(engine::Registry& reg) {
         .Operation("OnDown", &GameController::OnDown)
         .Operation("OnLeft", &GameController::OnLeft)
         .Operation("OnRight", &GameController::OnRight);
-    reg.Component<RetreatManager>("RetreatManager");
+    reg.Component<RetreatManager>("RetreatManager").Operation("Retreat", &RetreatManager::Retreat);
+    reg.Component<LevelManager>("LevelManager")
+        .Field("levels", &LevelManager::levels)
+        .Field("currentLevel", &LevelManager::currentLevel)
+        .Field("reachedLevel", &LevelManager::reachedLevel)
+        .Field("winPanel", &LevelManager::winPanel)
+        .Field("RewardPanel", &LevelManager::RewardPanel)
+        .Field("failPanel", &LevelManager::failPanel)
+        .Field("levelText", &LevelManager::levelText)
+        .Field("wined", &LevelManager::wined)
+        .Operation("Load", &LevelManager::Load)
+        .Operation("LoadMaxLevel", &LevelManager::LoadMaxLevel)
+        .Operation("Retry", &LevelManager::Retry);
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
 #pragma once
-// The game frame: the grid unit and the constants every subsystem reads, and
-// the snapping of coordinates to the grid, and the hint button of the play
-// screen. Progress, skin choice and scene changes join with the level flow.
+// The game frame: the grid unit and the constants every subsystem reads, the
+// snapping of coordinates to the grid, the player's progress and skin choice as
+// the preference store holds them, the switch between the two scenes (and which
+// level the play scene opens), and the hint button of the play screen.
 #include <cstdint>
 
 #include "engine/core/Vec3.h"
@@ -39,20 +40,48 @@ public:
     /// A position snapped to the grid on x and y, with z set to 0.
     static engine::Vec3 UnitifyPosition(engine::Vec3 position);
 
+    // Preference keys and scene names, fixed for the whole game.
+    static constexpr const char* reachedLevelsKey = "ReachedLevels";
+    static constexpr const char* currentSkinKey = "CurrentSkin";
+    static constexpr const char* mainMenuScene = "MainMenu";
+    static constexpr const char* gamePlayScene = "GamePlay";
+
     // Scene field: the hint button of the play screen.
     engine::Ref<engine::SceneObject> hintButton;
 
+    /// The level the play scene opens when it starts; -1: the level reached. Lives for the run.
+    static std::int32_t loadLevel;
+
     /// The GameManager created last, or nullptr once it is gone.
     static GameManager* Instance() { return instance.Get(); }
+    /// The highest level reached, as last read from the preference store.
+    static std::int32_t ReachedLevel() { return reachedLevel; }
+    /// The chosen skin; read from the preference store once per run.
+    static std::int32_t CurrentSkin();
+    /// Chooses a skin and stores the choice at once.
+    static void SetCurrentSkin(std::int32_t value);
+
+    /// The play scene at the highest level reached.
+    static void StartGame();
+    /// The play scene afresh, opening loadLevel.
+    static void ReloadGamePlay();
 
     void OnCreate() override;
+    void ToMenu();
+    /// Spends a hint and starts the guide, or opens the store when none is left.
+    void StartGuiding();
     /// Shows the hint button (the level manager, on loading a level).
     void ShowHint();
     /// Hides the hint button (a head's first accepted step; starting a guide).
     void HideHint();
 
+    /// Forgets the values that live for the run (the next read comes from the store again); for tests.
+    static void ResetRunState();
+
 private:
     static engine::Ref<GameManager> instance;
+    static std::int32_t reachedLevel;
+    static std::int32_t currentSkin;
 };
 
 }  // namespace game

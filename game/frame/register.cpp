@@ -8,7 +8,11 @@ void RegisterFrame(engine::Registry& reg) {
     reg.Component<GameManager>("GameManager")
         .Field("hintButton", &GameManager::hintButton)
         .Operation("ShowHint", &GameManager::ShowHint)
-        .Operation("HideHint", &GameManager::HideHint);
+        .Operation("HideHint", &GameManager::HideHint)
+        .Operation("ToMenu", &GameManager::ToMenu)
+        .Operation("StartGuiding", &GameManager::StartGuiding)
+        .Operation("StartGame", &GameManager::StartGame)
+        .Operation("ReloadGamePlay", &GameManager::ReloadGamePlay);
 }
 
 }  // namespace game

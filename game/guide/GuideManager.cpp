@@ -4,6 +4,7 @@
 #include "engine/core/Quat.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "game/flow/LevelManager.h"
 #include "game/frame/GameManager.h"
 #include "game/snake/PlayerController.h"
 
@@ -65,6 +66,51 @@ void GuideManager::EndGuiding() {
     step = 0;
     currentGuideDirection = Vec3::Zero();
     DestroySign();
+}
+
+void GuideManager::StartGuide() {
+    guiding = true;
+    ReadCurrentRecord();
+    GetNextStep(Vec3::Zero());
+    if (GameManager* gm = GameManager::Instance()) gm->HideHint();
+}
+
+namespace {
+int CurrentLevel() {
+    LevelManager* lm = LevelManager::Instance();
+    return lm ? lm->currentLevel : 0;
+}
+}  // namespace
+
+void GuideManager::ReadCurrentRecord() {
+    const int level = CurrentLevel();
+    const std::string* record =
+        level >= 0 && level < static_cast<int>(Records.size()) ? &Records[static_cast<std::size_t>(level)] : nullptr;
+    guidePath.clear();
+    if (!record || record->empty()) {
+        engine::Log("未录制引导");
+        return;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = record->find(',', start);
+        guidePath.push_back(StringToDirection(record->substr(start, comma - start)));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+}
+
+void GuideManager::EndRecording() {
+    Recording = false;
+    if (!path.empty()) path.pop_back();
+    const int level = CurrentLevel();
+    if (level >= 0) {
+        if (Records.size() <= static_cast<std::size_t>(level)) Records.resize(static_cast<std::size_t>(level) + 1);
+        Records[static_cast<std::size_t>(level)] = path;
+    }
+    path.clear();
+    // Writing the records file joins here with the guide-file issue.
+    engine::Log("录制完成");
 }
 
 std::string GuideManager::DirectionToString(Vec3 direction) {

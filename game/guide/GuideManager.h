@@ -1,8 +1,8 @@
 #pragma once
 // Recording a level's solution as step words, and playing a recorded one back
-// as a hint sign next to the head. The records file and the level flow that
-// StartGuide, ReadAllRecord, ReadCurrentRecord and EndRecording need come with
-// the guide-file issue; what the head calls at every step lives here now.
+// as a hint sign next to the head. Reading and writing the records file
+// (ReadAllRecord, and the file write of EndRecording) come with the guide-file
+// issue; the table itself, playback and the recording in memory live here.
 #include <string>
 #include <vector>
 
@@ -39,6 +39,12 @@ public:
     void GetNextStep(engine::Vec3 direction);
     void DestroySign();
     void EndGuiding();
+    /// Plays the current level's record back as hint signs; hides the hint button.
+    void StartGuide();
+    /// The current level's record as steps of one grid unit.
+    void ReadCurrentRecord();
+    /// Ends a recording and stores it for the current level.
+    void EndRecording();
 
     static std::string DirectionToString(engine::Vec3 direction);
     static engine::Vec3 StringToDirection(const std::string& directionStr);

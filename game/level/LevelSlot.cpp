@@ -17,12 +17,23 @@ void CollectSlots(engine::SceneObject& obj, std::vector<LevelSlot*>& out) {
 }
 
 // Levels are built after the scene file itself, so an error names the slot and the level file.
-engine::Status BuildSlots(engine::AssetStore& store, const std::string& label, engine::Scene& into) {
-    for (LevelSlot* slot : FindLevelSlots(into)) {
+engine::Status BuildSlots(engine::AssetStore& store, const std::string& label, const GameSceneOptions& options,
+                          engine::Scene& into) {
+    std::vector<LevelSlot*> slots = FindLevelSlots(into);
+    // A scene without levels (the menu) has nothing to replace.
+    if (!options.levelFile.empty() && !slots.empty() && (options.levelFileSlot < 0 || options.levelFileSlot >= static_cast<int>(slots.size())))
+        return engine::Error{label + ": no level slot " + std::to_string(options.levelFileSlot) + " for " +
+                             options.levelFile + " (the scene has " + std::to_string(slots.size()) + ")"};
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        LevelSlot* slot = slots[i];
         std::string at = label + ": " + engine::ReferencePath(slot->Object()) + ": LevelSlot.file: ";
+        const bool replaced = !options.levelFile.empty() && static_cast<int>(i) == options.levelFileSlot;
+        if (replaced) slot->file = options.levelFile;
         if (slot->file.empty()) return engine::Error{at + "no level file named"};
-        engine::Result<LevelData> level = FindLevel(store, slot->file);
-        if (!level) return engine::Error{at + level.ErrorMessage()};
+        engine::Result<LevelData> level =
+            replaced ? LoadLevelFile(options.levelFile, options.levelFile) : FindLevel(store, slot->file);
+        // A level file given by path names its own place; a slot's file is named by the slot.
+        if (!level) return engine::Error{(replaced ? std::string() : at) + level.ErrorMessage()};
         engine::Result<engine::SceneObject*> built = BuildLevel(store, level.Value(), into, &slot->Object());
         if (!built) return engine::Error{at + built.ErrorMessage()};
     }
@@ -37,12 +48,21 @@ std::vector<LevelSlot*> FindLevelSlots(const engine::Scene& scene) {
     return slots;
 }
 
-engine::SceneBuilder MakeGameSceneBuilder(engine::AssetStore& store, std::string path) {
+static void SetLanguage(engine::SceneObject& obj, TextTranslatorManager::Language language) {
+    for (TextTranslatorManager* m : obj.GetComponents<TextTranslatorManager>()) m->language = language;
+    for (int i = 0; i < obj.ChildCount(); ++i) SetLanguage(obj.Child(i), language);
+}
+
+engine::SceneBuilder MakeGameSceneBuilder(engine::AssetStore& store, GameSceneOptions options) {
+    const std::string& path = options.sceneFile;
     engine::SceneBuilder file = path.empty() ? engine::MakeSceneBuilder(store) : engine::MakeSceneFileBuilder(store, path);
-    return [&store, path, file](engine::World& world, const std::string& name, engine::Scene& into) -> engine::Status {
+    return [&store, options, file](engine::World& world, const std::string& name, engine::Scene& into) -> engine::Status {
         engine::Status s = file(world, name, into);
         if (!s) return s;
-        return BuildSlots(store, path.empty() ? "scenes/" + name + ".json" : path, into);
+        if (options.language)
+            for (int i = 0; i < into.RootCount(); ++i) SetLanguage(into.Root(i), *options.language);
+        const std::string label = options.sceneFile.empty() ? "scenes/" + name + ".json" : options.sceneFile;
+        return BuildSlots(store, label, options, into);
     };
 }
 

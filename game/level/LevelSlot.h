@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "engine/data/SceneFile.h"
 #include "engine/scene/Component.h"
+#include "game/menus/TextTranslatorManager.h"
 
 namespace engine {
 class AssetStore;
@@ -23,9 +26,20 @@ public:
     std::string file;
 };
 
-/// The game's scene builder: a scene file (scenes/<name>.json, or the file at path when
-/// one is given) with every LevelSlot's level built into it. store must outlive its use.
-engine::SceneBuilder MakeGameSceneBuilder(engine::AssetStore& store, std::string path = {});
+/// How the game's scene builder departs from the packaged scenes (tools, tests, flags).
+struct GameSceneOptions {
+    /// A scene file to load in place of every scenes/<name>.json; empty: the packaged scenes.
+    std::string sceneFile;
+    /// The language every TextTranslatorManager of a loaded scene starts with.
+    std::optional<TextTranslatorManager::Language> language;
+    /// A level file (a path) built into the level slot at levelFileSlot, in place of its own.
+    std::string levelFile;
+    int levelFileSlot = 0;
+};
+
+/// The game's scene builder: a scene file with every LevelSlot's level built into it, as
+/// options say. store must outlive its use.
+engine::SceneBuilder MakeGameSceneBuilder(engine::AssetStore& store, GameSceneOptions options = {});
 
 /// The level objects of scene (objects with a LevelSlot), active or not, in hierarchy order.
 std::vector<LevelSlot*> FindLevelSlots(const engine::Scene& scene);

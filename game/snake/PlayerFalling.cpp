@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "game/flow/LevelManager.h"
 #include "game/frame/GameManager.h"
 #include "game/snake/PlayerBody.h"
 #include "game/snake/PlayerController.h"
@@ -30,7 +31,7 @@ void PlayerController::Fall() {
     if (!alive) {
         // Cleared before the failure, so the next physics step does not fail again.
         SetIsFalling(false);
-        // Fail() of the level manager joins here with the level-flow issue.
+        if (LevelManager* lm = LevelManager::Instance()) lm->Fail();
     }
 }
 

@@ -2,6 +2,8 @@
 // it; walls beside and ceilings above do not; a snake all at y <= -5 is lost.
 #include <gtest/gtest.h>
 
+#include "engine/data/Register.h"
+#include "game/flow/LevelManager.h"
 #include "support/SnakeFixture.h"
 
 namespace game {
@@ -13,6 +15,12 @@ using testing_support::At;
 using testing_support::Cell;
 using testing_support::SnakeFixture;
 using testing_support::SnakeLayout;
+
+// Counts how often the level manager shows the fail panel.
+struct ShownCount : engine::Component {
+    int shown = 0;
+    void OnActivate() override { ++shown; }
+};
 
 // Runs until the step has ended and the fall it declared is over (or the limit).
 bool Settle(SnakeFixture& f, int limit = 400) {
@@ -58,6 +66,14 @@ TEST(PlayerFalling, SnakeLandsOnTheFirstFloorUnderAnyPiece) {
 
 TEST(PlayerFalling, LostOnlyWhenEveryPieceIsAtTheDeathAltitude) {
     SnakeFixture f(SnakeLayout{{2, 0}, {{1, 0}, {0, 0}}, {}, {}});
+    GameManager::ResetRunState();
+    f.tw.registry.Component<ShownCount>("ShownCount");
+    engine::SceneObject& failPanel = f.tw.Create("FailPanel");
+    failPanel.SetActive(false);
+    ShownCount& fails = f.tw.Add<ShownCount>(failPanel);
+    LevelManager& lm = f.tw.Add<LevelManager>(f.tw.Create("LevelManager"));
+    lm.levels.push_back(*f.level);
+    lm.failPanel = failPanel;
     f.Start();
     f.Press(Key::D);
     int frames = 0;
@@ -72,12 +88,15 @@ TEST(PlayerFalling, LostOnlyWhenEveryPieceIsAtTheDeathAltitude) {
         ++frames;
     }
     ASSERT_FALSE(f.head->isFalling) << "the loss clears the fall";
+    EXPECT_EQ(fails.shown, 1);
+    EXPECT_FALSE(f.level->ActiveSelf()) << "the lost level goes";
     EXPECT_GT(lowestAlive, -5.0f) << "still falling while one piece was above -5";
     for (PlayerBody* b : f.segments) EXPECT_LE(b->GetTransform().Position().y, -5.0f);
     EXPECT_LE(f.head->GetTransform().Position().y, -5.0f);
     Vec3 lost = f.head->GetTransform().Position();
     f.tw.Frames(10);
     EXPECT_TRUE(f.head->GetTransform().Position().Exactly(lost)) << "the snake stays where it was lost";
+    EXPECT_EQ(fails.shown, 1) << "lost once";
 }
 
 TEST(PlayerFalling, ContactsWhileStandingChangeNothing) {

@@ -1,0 +1,202 @@
+// The play scene's level flow end to end: which level opens with which label,
+// winning with and without the first-time reward, losing, retrying, and the
+// scene changes of the game manager.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/prefs/Prefs.h"
+#include "game/frame/GameManager.h"
+#include "game/store/ShopManager.h"
+#include "support/PlayScene.h"
+#include "support/TempDir.h"
+
+namespace game {
+namespace {
+
+using engine::Key;
+using testing_support::PlayScene;
+using testing_support::PlaySceneOptions;
+using Language = TextTranslatorManager::Language;
+
+PlaySceneOptions Options(int reached, int loadLevel = -1, Language language = Language::English) {
+    PlaySceneOptions o;
+    if (reached >= 0) o.prefs.push_back({"ReachedLevels", reached});
+    o.loadLevel = loadLevel;
+    o.scene.language = language;
+    return o;
+}
+
+int StoredInt(PlayScene& s, const std::string& key) {
+    return engine::Prefs(s.tw.platform.prefs.FilePath()).GetInt(key, -99);
+}
+
+// Only the current level object is active, and the class-wide head is its head.
+void ExpectOnlyCurrentActive(PlayScene& s, int index) {
+    LevelManager& lm = s.Levels();
+    ASSERT_EQ(lm.levels.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(lm.levels[static_cast<std::size_t>(i)]->ActiveSelf(), i == index) << "level " << i;
+    ASSERT_NE(s.Head(), nullptr);
+    EXPECT_TRUE(s.Head()->Object().ActiveInHierarchy());
+}
+
+TEST(LevelFlow, OpensTheLevelReachedOrAskedForWithItsLabel) {
+    struct Case {
+        int reached;  // -1: a first run, nothing stored
+        int loadLevel;
+        Language language;
+        int opened;
+        const char* label;
+    };
+    const Case cases[] = {
+        {-1, -1, Language::Chinese, 0, "关卡 1"},
+        {3, -1, Language::English, 3, "Level 4"},
+        {3, -1, Language::Chinese, 3, "关卡 4"},
+        {4, -1, Language::English, 4, "Level 5"},
+        {4, 1, Language::English, 1, "Level 2"},  // a level tile asked for level 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PlayScene s(Options(c.reached, c.loadLevel, c.language));
+        EXPECT_EQ(s.Levels().currentLevel, c.opened);
+        EXPECT_EQ(s.Levels().reachedLevel, c.reached < 0 ? 0 : c.reached);
+        EXPECT_EQ(GameManager::loadLevel, c.opened);
+        ExpectOnlyCurrentActive(s, c.opened);
+        EXPECT_EQ(s.Levels().levelText->text, c.label);
+        EXPECT_TRUE(s.Shown("Canvas/HintButton"));
+        EXPECT_EQ(s.Levels().GetLevelName(), "level" + std::to_string(c.opened));
+    }
+}
+
+TEST(LevelFlow, LabelsShowTheTextOfTheSceneLanguage) {
+    for (auto [language, text] : {std::pair{Language::Chinese, "下一关"}, std::pair{Language::English, "Next"}}) {
+        PlayScene s(Options(-1, -1, language));
+        // A label of a hidden panel takes its text when the panel is first shown.
+        s.Find("Canvas/WinPanel").SetActive(true);
+        s.tw.Frames(1);
+        EXPECT_EQ(s.Find("Canvas/WinPanel/Card/Next/Text").GetComponent<engine::TextLabel>()->text, text);
+    }
+}
+
+TEST(LevelFlow, WinAdvancesAndRewardsOnlyANewlyUnlockedLevel) {
+    struct Case {
+        const char* what;
+        int reached, level;
+        int current, reachedAfter;
+        bool reward, nextShown;
+    };
+    const Case cases[] = {
+        {"a first clear of level 2", 2, 2, 3, 3, true, true},
+        {"level 1 replayed", 5, 1, 2, 5, false, true},
+        {"the last level", 11, 11, 11, 11, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayScene s(Options(c.reached, c.level));
+        const int diamonds = ShopManager::DiamondNum;
+        LevelManager& lm = s.Levels();
+        engine::SceneObject* won = lm.GetCurrentLevelObject();
+        lm.Win();
+        EXPECT_TRUE(lm.wined);
+        EXPECT_FALSE(won->ActiveSelf());
+        EXPECT_TRUE(s.Shown("Canvas/WinPanel"));
+        EXPECT_EQ(lm.currentLevel, c.current);
+        EXPECT_EQ(lm.reachedLevel, c.reachedAfter);
+        EXPECT_EQ(s.Shown("Canvas/RewardPanel"), c.reward);
+        EXPECT_EQ(ShopManager::DiamondNum, diamonds + (c.reward ? 5 : 0));
+        EXPECT_EQ(s.Find("Canvas/WinPanel/Card/Next").ActiveSelf(), c.nextShown);
+        // On disk at once, not only in memory: a killed app keeps the progress.
+        EXPECT_EQ(StoredInt(s, "ReachedLevels"), c.reward ? c.reachedAfter : -99);
+        EXPECT_EQ(GameManager::loadLevel, c.level) << "a win leaves the level to retry alone";
+    }
+}
+
+TEST(LevelFlow, PlayedToTheGateThenNextAndRetry) {
+    PlayScene s(Options(-1));
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(s.Step(Key::D)) << "step " << i;
+    ASSERT_TRUE(s.Settle(600));
+    ASSERT_TRUE(s.Levels().wined);
+    EXPECT_EQ(s.Levels().reachedLevel, 1);
+    EXPECT_TRUE(s.Shown("Canvas/RewardPanel"));
+    EXPECT_EQ(ShopManager::DiamondNum, 5);
+
+    s.Click("Canvas/WinPanel/Card/Next");
+    EXPECT_EQ(s.Levels().currentLevel, 1);
+    EXPECT_FALSE(s.Levels().wined);
+    ExpectOnlyCurrentActive(s, 1);
+    EXPECT_EQ(s.Levels().levelText->text, "Level 2");
+
+    // Retry reloads the scene on the level last opened.
+    s.Click("Canvas/Retry");
+    s.tw.Frames(1);
+    EXPECT_EQ(s.Levels().currentLevel, 1);
+    ExpectOnlyCurrentActive(s, 1);
+    EXPECT_FALSE(s.Shown("Canvas/WinPanel"));
+}
+
+TEST(LevelFlow, FallingIntoThePitFailsTheLevelAndRetryRestartsIt) {
+    testing_support::TempDir dir;
+    const std::string pit = dir / "pit.txt";
+    testing_support::WriteBytes(pit, "name: Pit\nmap:\n.......\n.>>H...\n####...\n");
+    PlaySceneOptions o = Options(-1);
+    o.scene.levelFile = pit;
+    PlayScene s(o);
+    engine::SceneObject* level = s.Levels().GetCurrentLevelObject();
+    ASSERT_TRUE(s.Step(Key::D));
+    ASSERT_TRUE(s.Step(Key::D));
+    ASSERT_TRUE(s.Step(Key::D));
+    ASSERT_TRUE(s.Settle(2000));
+    EXPECT_TRUE(s.Shown("Canvas/FailPanel"));
+    EXPECT_FALSE(level->ActiveSelf());
+    EXPECT_FALSE(s.Levels().wined);
+
+    s.Click("Canvas/FailPanel/Card/Retry");
+    s.tw.Frames(1);
+    EXPECT_FALSE(s.Shown("Canvas/FailPanel"));
+    EXPECT_EQ(s.Levels().currentLevel, 0);
+    ExpectOnlyCurrentActive(s, 0);
+}
+
+TEST(LevelFlow, SceneChangesCarryTheLevelToOpen) {
+    PlayScene s(Options(4, 0));
+    EXPECT_EQ(s.Levels().currentLevel, 0);
+    s.Click("Canvas/Menu");
+    EXPECT_EQ(s.tw.world.ActiveScene().Name(), "MainMenu");
+    s.Click("Canvas/StartButton");
+    s.tw.Frames(1);
+    EXPECT_EQ(s.tw.world.ActiveScene().Name(), "GamePlay");
+    EXPECT_EQ(GameManager::loadLevel, 4) << "the start control continues at the level reached";
+    EXPECT_EQ(s.Levels().currentLevel, 4);
+}
+
+TEST(GameManager, SkinChoiceIsStoredAtOnceAndReadOncePerRun) {
+    PlayScene s;
+    EXPECT_EQ(GameManager::CurrentSkin(), 0) << "a first run";
+    GameManager::SetCurrentSkin(3);
+    EXPECT_EQ(StoredInt(s, "CurrentSkin"), 3);
+    GameManager::ResetRunState();  // as a restart of the app
+    EXPECT_EQ(GameManager::CurrentSkin(), 3);
+    s.tw.platform.prefs.SetInt("CurrentSkin", 7);
+    EXPECT_EQ(GameManager::CurrentSkin(), 3) << "read once per run";
+}
+
+TEST(GameManager, HintWithoutChancesOpensTheStoreAndOtherwiseStartsTheGuide) {
+    PlayScene s;
+    s.Click("Canvas/HintButton");
+    EXPECT_TRUE(s.Shown("Canvas/StorePanel"));
+    EXPECT_EQ(ShopManager::HintChanceNum, 0);
+    EXPECT_TRUE(s.Shown("Canvas/HintButton"));
+    s.Click("Canvas/StorePanel/Card/Close");
+    EXPECT_FALSE(s.Shown("Canvas/StorePanel"));
+
+    PlayScene paid({{{"HintChance", 2}}});
+    paid.Click("Canvas/HintButton");
+    EXPECT_FALSE(paid.Shown("Canvas/StorePanel"));
+    EXPECT_EQ(ShopManager::HintChanceNum, 1);
+    EXPECT_EQ(StoredInt(paid, "HintChance"), 1);
+    EXPECT_FALSE(paid.Shown("Canvas/HintButton")) << "a guide hides the hint button";
+}
+
+}  // namespace
+}  // namespace game
