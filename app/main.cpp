@@ -9,12 +9,13 @@
 #include "app/Options.h"
 #include "app/Sim.h"
 #include "engine/core/Log.h"
+#include "engine/host/Host.h"
 #include "engine/io/Folders.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: coilgate [play|sim|help] [--data-dir DIR] [--verbose]\n"
+    "usage: coilgate [play|sim|help] [--data-dir DIR] [--host none|desktop] [--verbose]\n"
     "\n"
     "  play        start the game (see below for what works so far)\n"
     "  sim         play one level headless by a move list (coilgate sim --help)\n"
@@ -22,6 +23,8 @@ const char* kUsage =
     "\n"
     "  --data-dir DIR  where preferences and the debug log are kept\n"
     "                  (default: $XDG_DATA_HOME/coilgate or ~/.local/share/coilgate)\n"
+    "  --host NAME     the host app: none (no adverts) or desktop (placeholder adverts\n"
+    "                  that grant their rewards; default)\n"
     "  --verbose       also write the debug log to stderr\n";
 
 const char* kStatus =
@@ -82,6 +85,13 @@ int main(int argc, char** argv) {
     if (engine::Status s = folders.EnsureDataDir(); !s) {
         std::fprintf(stderr, "coilgate: %s\n", s.ErrorMessage().c_str());
         return 1;
+    }
+    auto hostName = opts.values.find("host");
+    engine::Result<std::unique_ptr<engine::Host>> host =
+        engine::MakeHost(hostName == opts.values.end() ? "desktop" : hostName->second, folders);
+    if (!host) {
+        std::fprintf(stderr, "coilgate: %s\n", host.ErrorMessage().c_str());
+        return 2;
     }
     LogOutputs logs(engine::Folders::PathJoin(folders.DataDir(), "coilgate.log"), opts.verbose);
     engine::Log("coilgate started; data folder " + folders.DataDir() + ", packaged folder " + folders.PackagedDir());

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/host/DesktopHost.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/RetreatManager.h"
 #include "game/snake/PlayerBody.h"
@@ -153,6 +154,26 @@ TEST(Retreat, AfterALossTheLevelComesBackAsBeforeTheFatalStep) {
         EXPECT_EQ(s.Shown("Canvas/FailPanel"), c.panelAfter);
         EXPECT_EQ(ShopManager::RetreatChanceNum, 2);
     }
+}
+
+TEST(Retreat, ChancesBoughtWithAnAdvertInTheStorePayForTheStep) {
+    PlayScene s;
+    s.tw.platform.SetHost(std::make_unique<engine::DesktopHost>(s.tw.dataDir / "desktop-host.json"));
+    ASSERT_TRUE(s.Step(Key::D));
+    s.Click("Canvas/Undo");
+    ASSERT_TRUE(s.Shown("Canvas/StorePanel"));
+    s.Click("Canvas/StorePanel/Card/Retreat");
+    s.tw.Frames(60);
+    EXPECT_EQ(ShopManager::RetreatChanceNum, 0) << "the advert is still showing";
+    s.tw.Frames(90);
+    EXPECT_EQ(ShopManager::RetreatChanceNum, 5);
+    EXPECT_EQ(s.Find("Canvas/Undo/Count").GetComponent<engine::TextLabel>()->text, "5");
+    s.Click("Canvas/StorePanel/Card/Close");
+    const Vec3 before = s.Head()->GetTransform().Position() - Vec3(0.6f, 0, 0);
+    s.Click("Canvas/Undo");
+    ASSERT_TRUE(s.Settle());
+    EXPECT_TRUE(s.Head()->GetTransform().Position().Exactly(before));
+    EXPECT_EQ(ShopManager::RetreatChanceNum, 4);
 }
 
 TEST(Retreat, ARetryStartsWithNothingToTakeBack) {
