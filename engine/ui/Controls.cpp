@@ -57,8 +57,12 @@ void Button::Click() {
 
 Sprite Button::CurrentSprite() const {
     if (!interactable) return disabledSprite ? disabledSprite : sprite;
-    if (clicked && pressedSprite && GetWorld().FrameCount() - clickFrame < pressedFrames) return pressedSprite;
+    if (pressedSprite && ShowsPressed()) return pressedSprite;
     return sprite;
+}
+
+bool Button::ShowsPressed() const {
+    return interactable && clicked && GetWorld().FrameCount() - clickFrame < pressedFrames;
 }
 
 }  // namespace engine

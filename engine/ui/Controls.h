@@ -107,6 +107,8 @@ public:
     /// The sprite to draw in this frame: disabled, pressed (shortly after a press) or normal;
     /// falls back to the normal sprite when the state's own is empty.
     Sprite CurrentSprite() const;
+    /// Whether the pressed look shows in this frame (shortly after a press), with or without a pressed sprite.
+    bool ShowsPressed() const;
 
 private:
     long long clickFrame = -1;

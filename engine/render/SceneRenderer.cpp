@@ -1,0 +1,206 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <utility>
+#include <vector>
+
+// The library's own code is not held to our warning flags.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageCache.h"
+#include "engine/render/Raster.h"
+#include "engine/render/Sprites.h"
+#include "engine/render/TextCache.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UiDraw.h"
+
+namespace engine {
+
+Color RgbaImage::At(int x, int y) const {
+    assert(x >= 0 && x < width && y >= 0 && y < height);
+    const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+Status WritePng(const RgbaImage& image, const std::string& path) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+        return Error{path + ": cannot write an empty or malformed image as PNG"};
+    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4))
+        return Error{path + ": cannot write the PNG file"};
+    return {};
+}
+
+Viewport Viewport::Letterboxed(int targetWidth, int targetHeight) {
+    Viewport v;
+    if (targetWidth <= 0 || targetHeight <= 0) return v;
+    // Compare 16 * h with 9 * w in integers so an exact 16:9 target has no bars at all.
+    if (static_cast<long long>(targetWidth) * 9 > static_cast<long long>(targetHeight) * 16) {
+        v.height = targetHeight;
+        v.width = static_cast<int>(std::lround(targetHeight * 16.0 / 9.0));
+    } else {
+        v.width = targetWidth;
+        v.height = static_cast<int>(std::lround(targetWidth * 9.0 / 16.0));
+    }
+    v.x = (targetWidth - v.width) / 2;
+    v.y = (targetHeight - v.height) / 2;
+    return v;
+}
+
+void Viewport::ToReference(float px, float py, float& rx, float& ry) const {
+    if (width <= 0 || height <= 0) {
+        rx = ry = -1;
+        return;
+    }
+    rx = (px - x) * ReferenceScreen::width / width;
+    ry = (py - y) * ReferenceScreen::height / height;
+}
+
+namespace {
+
+// World units to target pixels for the main camera's view.
+struct View {
+    float cx, cy;  // the target pixel the camera's position lands on
+    float camX, camY;
+    float k;  // pixels per world unit
+
+    float X(Vec3 w) const { return cx + (w.x - camX) * k; }
+    float Y(Vec3 w) const { return cy - (w.y - camY) * k; }
+};
+
+// Texel space of tex, as sprite draws it, into target pixels. The object's whole
+// transform goes through the images of its local origin and axes, so parents,
+// rotation about any axis (a half-turn about x mirrors) and scale all come out right.
+raster::Affine SpriteAffine(const View& view, const Transform& t, const SpriteAsset& sprite,
+                            const raster::Texture& tex, bool flipX, bool flipY) {
+    Vec3 o = t.TransformPoint({0, 0, 0});
+    Vec3 ax = t.TransformPoint({1, 0, 0}) - o;
+    Vec3 ay = t.TransformPoint({0, 1, 0}) - o;
+    float sxX = ax.x * view.k, sxY = -ax.y * view.k;  // local x axis on screen, pixels per unit
+    float syX = ay.x * view.k, syY = -ay.y * view.k;
+    float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
+    float ppu = sprite.pixelsPerUnit;
+    float pivotX = sprite.pivot.x * w, pivotY = sprite.pivot.y * h;
+    // Local sprite units of texel (u, t), t counted down from the top row:
+    //   x = (offX + signX * u - pivotX) / ppu,  y = (offY + signY * t - pivotY) / ppu.
+    float signX = flipX ? -1.0f : 1.0f, offX = flipX ? w : 0.0f;
+    float signY = flipY ? 1.0f : -1.0f, offY = flipY ? 0.0f : h;
+    float lx = (offX - pivotX) / ppu, ly = (offY - pivotY) / ppu;
+    raster::Affine m;
+    m.ox = view.X(o) + lx * sxX + ly * syX;
+    m.oy = view.Y(o) + lx * sxY + ly * syY;
+    m.ux = signX / ppu * sxX;
+    m.uy = signX / ppu * sxY;
+    m.tx = signY / ppu * syX;
+    m.ty = signY / ppu * syY;
+    return m;
+}
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+    ImageCache images;
+    TextCache texts;
+    std::set<std::string> reported;  // sprites with unusable settings, logged once each
+    // Reused from frame to frame so that drawing allocates nothing once warm.
+    std::vector<raster::MaskShape> maskShapes;
+    std::vector<const SpriteMask*> maskOwners;
+    std::vector<const raster::MaskShape*> affecting;
+
+    Impl(std::string packagedDir, std::string fontPath) : images(std::move(packagedDir)), texts(std::move(fontPath)) {}
+
+    const raster::Texture* TextureOf(const Sprite& sprite) {
+        if (!sprite) return nullptr;
+        if (!(sprite->pixelsPerUnit > 0)) {
+            if (reported.insert(sprite->name).second)
+                Log("sprite " + sprite->name + ": pixelsPerUnit must be above 0; drawing without it");
+            return nullptr;
+        }
+        return images.Get(sprite->file);
+    }
+
+    void DrawWorld(const World& world, const Camera& camera, RgbaImage& target, const Viewport& vp);
+};
+
+void SceneRenderer::Impl::DrawWorld(const World& world, const Camera& camera, RgbaImage& target,
+                                    const Viewport& vp) {
+    Vec3 camPos = camera.GetTransform().Position();
+    View view{vp.x + vp.width / 2.0f, vp.y + vp.height / 2.0f, camPos.x, camPos.y,
+              vp.height / (2 * camera.orthographicSize)};
+    raster::PixelRect clip{vp.x, vp.y, vp.x + vp.width, vp.y + vp.height};
+
+    maskShapes.clear();
+    maskOwners.clear();
+    for (SpriteMask* m : world.FindComponents<SpriteMask>()) {
+        if (!m->IsActiveAndEnabled()) continue;
+        const raster::Texture* tex = TextureOf(m->sprite);
+        if (!tex) continue;
+        maskShapes.push_back({tex, SpriteAffine(view, m->GetTransform(), *m->sprite, *tex, false, false)});
+        maskOwners.push_back(m);
+    }
+
+    for (SpriteRenderer* r : DrawingOrder(world)) {
+        const raster::Texture* tex = TextureOf(r->sprite);
+        if (!tex) continue;
+        raster::Affine m = SpriteAffine(view, r->GetTransform(), *r->sprite, *tex, r->flipX, r->flipY);
+        if (r->maskInteraction == MaskInteraction::None) {
+            raster::DrawTexture(target, clip, *tex, m, r->color);
+            continue;
+        }
+        affecting.clear();
+        for (std::size_t i = 0; i < maskShapes.size(); ++i)
+            if (maskOwners[i]->Affects(*r)) affecting.push_back(&maskShapes[i]);
+        auto mode = r->maskInteraction == MaskInteraction::VisibleInsideMask ? raster::MaskMode::Inside
+                                                                             : raster::MaskMode::Outside;
+        raster::DrawTexture(target, clip, *tex, m, r->color, mode, &affecting);
+    }
+}
+
+SceneRenderer::SceneRenderer(std::string packagedDir, std::string fontPath)
+    : impl(std::make_unique<Impl>(std::move(packagedDir), std::move(fontPath))) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::Render(const World& world, RgbaImage& target) {
+    if (target.width <= 0 || target.height <= 0) return;
+    target.rgba.resize(static_cast<std::size_t>(target.width) * target.height * 4);
+    Viewport vp = Viewport::Letterboxed(target.width, target.height);
+
+    const Camera* camera = Camera::Main(world);
+    Color background = camera ? camera->backgroundColor : Color::Black();
+    Color bars{background.r * 0.5f, background.g * 0.5f, background.b * 0.5f, background.a};
+    raster::Fill(target, {0, 0, target.width, target.height}, bars);
+    raster::Fill(target, {vp.x, vp.y, vp.x + vp.width, vp.y + vp.height}, background);
+
+    if (camera && camera->orthographicSize > 0) impl->DrawWorld(world, *camera, target, vp);
+    DrawUi(world, target, vp, impl->images, impl->texts);
+    raster::Unpremultiply(target);
+}
+
+std::string SceneRenderer::DefaultFontPath() {
+    const char* candidates[] = {
+        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+        "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
+    };
+    for (const char* path : candidates) {
+        if (std::FILE* f = std::fopen(path, "rb")) {
+            std::fclose(f);
+            return path;
+        }
+    }
+    return "";
+}
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/render/SdlWindow.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/SdlKeys.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+void WindowToReference(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight, float px, float py,
+                       float& rx, float& ry) {
+    // Events come in window points; the picture is laid out in drawable pixels,
+    // which differ on high-density screens.
+    const float sx = windowWidth > 0 ? static_cast<float>(drawableWidth) / windowWidth : 1.0f;
+    const float sy = windowHeight > 0 ? static_cast<float>(drawableHeight) / windowHeight : 1.0f;
+    Viewport::Letterboxed(drawableWidth, drawableHeight).ToReference(px * sx, py * sy, rx, ry);
+}
+
+FramePacer::FramePacer(std::uint64_t ticksPerSecond, int fps) : period(ticksPerSecond / (fps > 0 ? fps : 60)) {}
+
+std::uint64_t FramePacer::TicksToWait(std::uint64_t now) {
+    if (!started) {
+        started = true;
+        next = now + period;
+        return 0;
+    }
+    if (now >= next) {
+        // A little late: the next frame is shorter. Far behind (a dragged window, a
+        // debugger stop): start afresh rather than run a burst of frames.
+        next = now - next > period ? now + period : next + period;
+        return 0;
+    }
+    const std::uint64_t wait = next - now;
+    next += period;
+    return wait;
+}
+
+struct SdlWindow::Handles {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0, textureHeight = 0;
+    bool videoUp = false;
+
+    ~Handles() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last user of SDL also lets go of what SDL keeps for the process (its
+        // session-bus connection, for one).
+        if (videoUp && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+};
+
+Result<std::unique_ptr<SdlWindow>> SdlWindow::Open(const WindowOptions& options) {
+    // A finger would otherwise also arrive as a synthetic mouse click: two presses per touch.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->sdl = std::make_unique<Handles>();
+    Handles& h = *w->sdl;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Error{std::string("cannot start the video system: ") + SDL_GetError()};
+    h.videoUp = true;
+    h.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!h.window) return Error{std::string("cannot open a window: ") + SDL_GetError()};
+    // No vsync: frames are paced by the clock, so a 144 Hz screen still gets 60.
+    h.renderer = SDL_CreateRenderer(h.window, -1, 0);
+    if (!h.renderer) h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!h.renderer) return Error{std::string("cannot draw into the window: ") + SDL_GetError()};
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(h.renderer, &info) == 0)
+        Log(std::string("window open; video driver ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name);
+    w->pacer = std::make_unique<FramePacer>(SDL_GetPerformanceFrequency(), 60);
+    return w;
+}
+
+SdlWindow::~SdlWindow() = default;
+
+bool SdlWindow::PollEvents(Input& input) {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_KEYDOWN:
+                // Held keys repeat in the system; the game counts presses, not repeats.
+                if (!e.key.repeat) input.PressKey(KeyFromSdl(e.key.keysym.sym));
+                break;
+            case SDL_MOUSEBUTTONDOWN: {
+                if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+                int ww = 0, wh = 0, dw = 0, dh = 0;
+                SDL_GetWindowSize(sdl->window, &ww, &wh);
+                SDL_GetRendererOutputSize(sdl->renderer, &dw, &dh);
+                float rx = 0, ry = 0;
+                // The middle of the pixel clicked.
+                WindowToReference(ww, wh, dw, dh, e.button.x + 0.5f, e.button.y + 0.5f, rx, ry);
+                input.PressPointer(rx, ry);
+                break;
+            }
+            case SDL_FINGERDOWN: {
+                int ww = 0, wh = 0, dw = 0, dh = 0;
+                SDL_GetWindowSize(sdl->window, &ww, &wh);
+                SDL_GetRendererOutputSize(sdl->renderer, &dw, &dh);
+                float rx = 0, ry = 0;
+                WindowToReference(ww, wh, dw, dh, e.tfinger.x * ww, e.tfinger.y * wh, rx, ry);
+                input.PressPointer(rx, ry);
+                break;
+            }
+            default:
+                // Resizes need nothing here: Draw reads the drawable size every frame.
+                break;
+        }
+    }
+    return open;
+}
+
+void SdlWindow::Draw(const World& world, SceneRenderer& renderer) {
+    Handles& h = *sdl;
+    int w = 0, hgt = 0;
+    if (SDL_GetRendererOutputSize(h.renderer, &w, &hgt) != 0 || w <= 0 || hgt <= 0) return;  // minimised
+    if (frame.width != w || frame.height != hgt) frame = RgbaImage(w, hgt);
+    renderer.Render(world, frame);
+    if (!h.texture || h.textureWidth != w || h.textureHeight != hgt) {
+        if (h.texture) SDL_DestroyTexture(h.texture);
+        h.texture = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, hgt);
+        if (!h.texture) {
+            Log(std::string("cannot make the window's texture: ") + SDL_GetError());
+            h.textureWidth = h.textureHeight = 0;
+            return;
+        }
+        SDL_SetTextureBlendMode(h.texture, SDL_BLENDMODE_NONE);
+        h.textureWidth = w;
+        h.textureHeight = hgt;
+    }
+    SDL_UpdateTexture(h.texture, nullptr, frame.rgba.data(), w * 4);
+    SDL_RenderClear(h.renderer);
+    SDL_RenderCopy(h.renderer, h.texture, nullptr, nullptr);
+    SDL_RenderPresent(h.renderer);
+}
+
+void SdlWindow::WaitForNextFrame() {
+    const std::uint64_t ticks = pacer->TicksToWait(SDL_GetPerformanceCounter());
+    const std::uint64_t ms = ticks * 1000 / SDL_GetPerformanceFrequency();
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+}  // namespace engine

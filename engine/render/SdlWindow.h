@@ -1,0 +1,72 @@
+#pragma once
+// The desktop window: an SDL2 window that shows the CPU-drawn picture of a world
+// (uploaded as one streaming texture each frame), feeds keys, mouse clicks and
+// finger touches into the world's input, and paces frames to 60 per second by the
+// clock. Game time does not depend on it: the world counts 1/60 s per frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Result.h"
+#include "engine/render/RgbaImage.h"
+
+namespace engine {
+
+class Input;
+class SceneRenderer;
+class World;
+
+struct WindowOptions {
+    std::string title = "Coilgate";
+    int width = 1280;  // window pixels at first; the window is resizable
+    int height = 720;
+};
+
+/// A press at window pixel (px, py) of a window of windowWidth x windowHeight whose
+/// drawable is drawableWidth x drawableHeight (larger on high-density screens), in
+/// user-interface reference pixels; presses in the letterbox bars land outside 0..1920 x 0..1080.
+void WindowToReference(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight, float px,
+                       float py, float& rx, float& ry);
+
+/// Paces a loop to a fixed rate by a monotonic clock: Wait sleeps until the next
+/// frame is due. A loop that falls behind by more than a frame starts afresh from
+/// now instead of rushing frames to catch up.
+class FramePacer {
+public:
+    /// ticksPerSecond: the clock's rate; fps: frames per second wanted.
+    FramePacer(std::uint64_t ticksPerSecond, int fps);
+    /// The ticks to sleep before the next frame, given the clock now; advances the schedule.
+    std::uint64_t TicksToWait(std::uint64_t now);
+
+private:
+    std::uint64_t period;
+    std::uint64_t next = 0;
+    bool started = false;
+};
+
+class SdlWindow {
+public:
+    /// Opens the window; an error that says why when there is no display or SDL fails.
+    static Result<std::unique_ptr<SdlWindow>> Open(const WindowOptions& options = {});
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    /// Moves the pending window events into input; false once the player has closed the window.
+    bool PollEvents(Input& input);
+    /// Draws world at the window's drawable size and shows it.
+    void Draw(const World& world, SceneRenderer& renderer);
+    /// The picture last drawn (empty before the first Draw).
+    const RgbaImage& LastFrame() const { return frame; }
+    /// Sleeps until the next frame of 60 per second is due.
+    void WaitForNextFrame();
+
+private:
+    SdlWindow() = default;
+    struct Handles;
+    std::unique_ptr<Handles> sdl;
+    RgbaImage frame;
+    std::unique_ptr<FramePacer> pacer;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// Texts rendered by SDL2_ttf into glyph coverage, kept by what they say and how
+// they are laid out, so a label that does not change costs one lookup a frame.
+// Colour is applied when the coverage is drawn, so one entry serves every colour.
+// The font is opened lazily, once per pixel size; without a usable font every
+// text is skipped after one log line.
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Raster.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+/// Breaks text into lines no wider than maxWidth (by width(), in pixels; maxWidth <= 0: only at
+/// newlines). Lines break after spaces, which are dropped at the break, and around each CJK
+/// character (closing punctuation stays with the character before it); a word wider than a
+/// line is split between characters.
+std::vector<std::string> BreakLines(const std::string& text, int maxWidth,
+                                    const std::function<int(const std::string&)>& width);
+
+class TextCache {
+public:
+    explicit TextCache(std::string fontPath);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    /// text at pixelSize (pixels to the em), broken into lines of at most wrapWidth pixels
+    /// (0: no wrapping), each line placed across the block by align (0 left, 0.5 centre, 1 right).
+    /// nullptr when there is no font or no visible glyph; valid until the next Get.
+    const raster::Coverage* Get(const std::string& text, int pixelSize, int wrapWidth, float align);
+
+    /// Entries kept; the least recently used go first past either limit.
+    static constexpr std::size_t maxEntries = 256;
+    static constexpr std::size_t maxBytes = 32u << 20;
+    std::size_t Size() const { return entries.size(); }
+
+private:
+    struct Entry {
+        std::unique_ptr<raster::Coverage> coverage;  // nullptr: nothing visible
+        unsigned long long lastUse = 0;
+    };
+    TTF_Font* Font(int pixelSize);
+    std::unique_ptr<raster::Coverage> Render(const std::string& text, int pixelSize, int wrapWidth, float align);
+    void Evict(const std::string& keep);
+
+    std::string fontPath;
+    bool initialised = false;
+    bool unusable = false;  // reported once; no text is drawn
+    std::map<int, TTF_Font*> fonts;
+    std::unordered_map<std::string, Entry> entries;
+    std::size_t bytes = 0;
+    unsigned long long uses = 0;
+};
+
+}  // namespace engine

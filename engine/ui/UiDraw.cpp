@@ -1,0 +1,129 @@
+#include "engine/ui/UiDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/render/ImageCache.h"
+#include "engine/render/TextCache.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Controls.h"
+
+namespace engine {
+namespace {
+
+// The look of a button that has no sprite of its own.
+constexpr Color buttonFill{0.96f, 0.95f, 0.91f, 1};
+constexpr Color buttonPressedFill{0.76f, 0.78f, 0.82f, 1};
+constexpr Color buttonDisabledFill{0.80f, 0.80f, 0.80f, 0.85f};
+constexpr Color buttonEdge{0.30f, 0.34f, 0.42f, 1};
+constexpr Color buttonDisabledEdge{0.58f, 0.58f, 0.58f, 0.85f};
+constexpr Color buttonShadow{0, 0, 0, 0.22f};
+constexpr Color buttonLabel{0.16f, 0.18f, 0.24f, 1};
+constexpr Color buttonDisabledLabel{0.48f, 0.48f, 0.48f, 1};
+
+struct Frame {
+    RgbaImage& target;
+    raster::PixelRect clip;
+    float ox, oy, scale;  // target pixel = origin + reference pixel * scale
+    ImageCache& images;
+    TextCache& texts;
+
+    // The reference rectangle in target pixels.
+    void Map(const ScreenRect& r, float& x0, float& y0, float& x1, float& y1) const {
+        x0 = ox + r.x * scale;
+        y0 = oy + r.y * scale;
+        x1 = ox + (r.x + r.width) * scale;
+        y1 = oy + (r.y + r.height) * scale;
+    }
+};
+
+// False when the sprite has no readable image (the cache has said so once).
+bool DrawStretched(Frame& f, const Sprite& sprite, const ScreenRect& rect, Color tint) {
+    const raster::Texture* tex = sprite ? f.images.Get(sprite->file) : nullptr;
+    if (!tex) return false;
+    float x0, y0, x1, y1;
+    f.Map(rect, x0, y0, x1, y1);
+    raster::Affine m{x0, y0, (x1 - x0) / tex->width, 0, 0, (y1 - y0) / tex->height};
+    raster::DrawTexture(f.target, f.clip, *tex, m, tint);
+    return true;
+}
+
+void DrawText(Frame& f, const std::string& text, float fontSize, Color color, TextAlignment alignment,
+              const ScreenRect& rect) {
+    if (text.empty() || color.a <= 0) return;
+    float x0, y0, x1, y1;
+    f.Map(rect, x0, y0, x1, y1);
+    float align = alignment == TextAlignment::Left ? 0.0f : alignment == TextAlignment::Right ? 1.0f : 0.5f;
+    int pixelSize = static_cast<int>(std::lround(fontSize * f.scale));
+    int wrap = std::max(1, static_cast<int>(std::floor(x1 - x0)));
+    const raster::Coverage* cov = f.texts.Get(text, pixelSize, wrap, align);
+    if (!cov) return;
+    // Whole pixels keep glyphs as crisp as the font rendered them.
+    int x = static_cast<int>(std::lround(x0 + (x1 - x0 - cov->width) * align));
+    int y = static_cast<int>(std::lround(y0 + (y1 - y0 - cov->height) / 2));
+    raster::DrawCoverage(f.target, f.clip, *cov, x, y, color);
+}
+
+void DrawPlainButton(Frame& f, const Button& b, const ScreenRect& rect) {
+    float x0, y0, x1, y1;
+    f.Map(rect, x0, y0, x1, y1);
+    bool pressed = b.ShowsPressed();
+    float radius = std::min(x1 - x0, y1 - y0) * 0.18f;
+    float edge = std::max(1.0f, 3 * f.scale);
+    float drop = std::max(1.0f, 5 * f.scale);
+    // A pressed button sinks onto its shadow.
+    float sink = pressed ? drop * 0.6f : 0;
+    if (b.interactable) raster::FillRoundedRect(f.target, f.clip, x0, y0 + drop, x1, y1 + drop, radius, buttonShadow);
+    y0 += sink;
+    y1 += sink;
+    Color fill = !b.interactable ? buttonDisabledFill : pressed ? buttonPressedFill : buttonFill;
+    raster::FillRoundedRect(f.target, f.clip, x0, y0, x1, y1, radius, b.interactable ? buttonEdge : buttonDisabledEdge);
+    raster::FillRoundedRect(f.target, f.clip, x0 + edge, y0 + edge, x1 - edge, y1 - edge, std::max(0.0f, radius - edge),
+                            fill);
+}
+
+void DrawButton(Frame& f, const Button& b, const ScreenRect& rect) {
+    if (!DrawStretched(f, b.CurrentSprite(), rect, Color::White())) DrawPlainButton(f, b, rect);
+    if (b.label.empty()) return;
+    ScreenRect inner = rect;
+    float pad = rect.width * 0.06f;
+    inner.x += pad;
+    inner.width -= 2 * pad;
+    if (b.ShowsPressed()) inner.y += 3;
+    float size = std::clamp(rect.height * 0.3f, 12.0f, 40.0f);
+    DrawText(f, b.label, size, b.interactable ? buttonLabel : buttonDisabledLabel, TextAlignment::Center, inner);
+}
+
+}  // namespace
+
+void DrawUi(const World& world, RgbaImage& target, const Viewport& viewport, ImageCache& images, TextCache& texts) {
+    if (viewport.width <= 0 || viewport.height <= 0) return;
+    Frame f{target,
+            {viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height},
+            static_cast<float>(viewport.x),
+            static_cast<float>(viewport.y),
+            viewport.width / ReferenceScreen::width,
+            images,
+            texts};
+    // FindComponents walks active objects only, so inactive subtrees are skipped whole.
+    for (UiElement* e : world.FindComponents<UiElement>()) {
+        if (!e->Enabled()) continue;
+        ScreenRect rect = e->Rect();
+        if (auto* image = dynamic_cast<Image*>(e)) {
+            if (!image->sprite) {
+                float x0, y0, x1, y1;
+                f.Map(rect, x0, y0, x1, y1);
+                raster::FillRect(target, f.clip, x0, y0, x1, y1, image->color);
+            } else {
+                DrawStretched(f, image->sprite, rect, image->color);
+            }
+        } else if (auto* button = dynamic_cast<Button*>(e)) {
+            DrawButton(f, *button, rect);
+        } else if (auto* label = dynamic_cast<TextLabel*>(e)) {
+            DrawText(f, label->text, label->fontSize, label->color, label->alignment, rect);
+        }
+    }
+}
+
+}  // namespace engine
