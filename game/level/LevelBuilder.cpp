@@ -55,6 +55,23 @@ void SnapAndSortAsAuthored(SceneObject& obj) {
     if (Block* block = obj.GetComponent<Block>()) block->SortOrder();
 }
 
+// Ground follows its neighbours: the sprite named after the open sides of the
+// block's cell (see GroundSpriteName) as its back, the front (its grass blades,
+// drawn over the snake) only where the cell above is open. A level whose art lacks
+// a variant shows the plain block instead.
+void DressGround(engine::AssetStore& store, const LevelData& level, SceneObject& obj, GridPos at) {
+    Block* block = obj.GetComponent<Block>();
+    if (!block || block->renderers.empty()) return;
+    if (engine::SpriteRenderer* back = block->renderers[0].Get()) {
+        Result<engine::Sprite> sprite = store.FindSprite(GroundSpriteName(level, at));
+        if (!sprite) sprite = store.FindSprite("level/ground");
+        if (sprite) back->sprite = sprite.Value();
+    }
+    const bool topOpen = level.KindAt({at.col, at.row - 1}) != CellKind::Ground;
+    if (block->renderers.size() >= 2 && !topOpen)
+        if (engine::SpriteRenderer* front = block->renderers[1].Get()) front->sprite = engine::Sprite{};
+}
+
 using MakeCopy = std::function<SceneObject&(const engine::Template&, SceneObject* parent)>;
 
 class Expander {
@@ -100,6 +117,7 @@ Status Expander::Fill(SceneObject& root) {
             auto made = Place(g.templateName, root, p);
             if (!made) return Error{made.ErrorMessage()};
             SnapAndSortAsAuthored(*made.Value());
+            if (&g.cells == &level.blocks) DressGround(store, level, *made.Value(), p);
         }
 
     SceneObject& snake = store.GetWorld().CreateObjectIn(*root.GetScene(), "Snake", &root);
@@ -146,6 +164,17 @@ Status Expander::SetHeadFields(SceneObject& root, SceneObject& head) {
 }
 
 }  // namespace
+
+std::string GroundSpriteName(const LevelData& level, GridPos at) {
+    // Up, right, down, left: rows count downwards. Off the map counts as open,
+    // since every map is smaller than the view and its edges show.
+    const GridPos sides[] = {{at.col, at.row - 1}, {at.col + 1, at.row}, {at.col, at.row + 1}, {at.col - 1, at.row}};
+    const char letters[] = {'u', 'r', 'd', 'l'};
+    std::string open;
+    for (int i = 0; i < 4; ++i)
+        if (level.KindAt(sides[i]) != CellKind::Ground) open += letters[i];
+    return open.empty() ? "level/ground" : "level/ground_" + open;
+}
 
 float FacingDegrees(GridPos from, GridPos to) {
     // Rows count downwards, so a smaller row is up.

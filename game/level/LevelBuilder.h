@@ -9,7 +9,8 @@
 //
 // The templates give layers, colliders, sprites and components; the builder only
 // places copies, names the snake's pieces and turns them along the chain, and sorts
-// each block and food as its "sortSpritOrder" switch would. The head's
+// each block and food as its "sortSpritOrder" switch would, and dresses each ground
+// block by its neighbours (GroundSpriteName). The head's
 // fields are set through the registry by name, so the builder does not depend on the
 // snake's classes: without a registered "PlayerController" a level cannot be built.
 #include <string>
@@ -50,6 +51,11 @@ engine::Result<engine::SceneObject*> InstantiateLevel(engine::AssetStore& store,
 
 /// The level file levels/<name>.txt of the store's packaged folder, parsed.
 engine::Result<LevelData> FindLevel(engine::AssetStore& store, const std::string& name);
+
+/// The back sprite of the ground block at `at`: "level/ground_" and the letters of its
+/// open sides in the order u, r, d, l (a neighbour that is not ground, or off the map),
+/// e.g. "level/ground_ul"; "level/ground" when all four neighbours are ground.
+std::string GroundSpriteName(const LevelData& level, GridPos at);
 
 /// The rotation about z, in degrees, that faces a piece from `from` toward the neighbouring cell `to`.
 float FacingDegrees(GridPos from, GridPos to);
