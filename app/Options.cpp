@@ -4,7 +4,8 @@
 
 namespace app {
 
-Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valueFlags) {
+Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valueFlags,
+                     const std::vector<std::string>& switchFlags) {
     Options o;
     int i = 1;
     if (i < argc && argv[i][0] != '-') o.command = argv[i++];
@@ -15,6 +16,8 @@ Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valu
             if (o.command.empty()) o.command = "help";
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (std::find(switchFlags.begin(), switchFlags.end(), arg) != switchFlags.end()) {
+            o.switches.insert(arg.substr(2));
         } else if (arg == "--data-dir" || std::find(valueFlags.begin(), valueFlags.end(), arg) != valueFlags.end()) {
             if (i + 1 >= argc) {
                 o.errors.push_back(arg + " needs a value");

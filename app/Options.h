@@ -2,6 +2,7 @@
 // Command-line options of the coilgate executable.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,13 @@ struct Options {
     bool help = false;  // --help after a command word
     std::map<std::string, std::string> values;  // other --flag VALUE pairs, by flag name
     std::vector<std::string> sets;              // every --set value, in order (the flag may repeat)
+    std::set<std::string> switches;             // flags without a value that were given, by name
     std::vector<std::string> errors;
 };
 
-/// Reads argv: a command word first, then flags. Unknown flags become errors.
-Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valueFlags);
+/// Reads argv: a command word first, then flags: valueFlags take a value, switchFlags none.
+/// Unknown flags become errors.
+Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valueFlags,
+                     const std::vector<std::string>& switchFlags = {});
 
 }  // namespace app

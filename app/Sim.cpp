@@ -1,5 +1,7 @@
 #include "app/Sim.h"
 
+#include "app/GameSession.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -88,49 +90,6 @@ const MoveWord* FindMove(const std::string& word) {
     return nullptr;
 }
 
-bool SplitMoves(const std::string& text, std::vector<std::string>& out, std::string& error) {
-    std::stringstream in(text);
-    std::string word;
-    while (std::getline(in, word, ',')) {
-        if (!FindMove(word)) {
-            error = "unknown move \"" + word + "\" (moves are " + kMoveWords + ")";
-            return false;
-        }
-        out.push_back(word);
-    }
-    return true;
-}
-
-bool ParseInt(const std::string& text, int& out) {
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-bool ParseCount(const std::string& text, int& out) {
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < 0 || v > 10000000) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-// A fresh data folder, so that a sim never reads or writes the player's preferences.
-struct ScratchFolder {
-    std::string path;
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "coilgate-sim-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-
 // A float as the shortest decimal that reads back as the same float: 1.2, not 1.2000000476837158.
 double Num(float f) {
     char buf[32];
@@ -210,62 +169,44 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
-engine::Result<ordered_json> Simulate(const SimRequest& req) {
+bool SplitMoves(const std::string& text, std::vector<std::string>& out, std::string& error) {
+    std::stringstream in(text);
+    std::string word;
+    while (std::getline(in, word, ',')) {
+        if (!FindMove(word)) {
+            error = "unknown move \"" + word + "\" (moves are " + kMoveWords + ")";
+            return false;
+        }
+        out.push_back(word);
+    }
+    return true;
+}
+
+engine::Result<MoveOutcome> PlayMoves(engine::World& world, const std::vector<std::string>& words, int maxFrames,
+                                      const std::function<void(const game::PlayerController&)>& onRest) {
     std::vector<const MoveWord*> moves;
-    for (auto& w : req.moves) {
+    for (auto& w : words) {
         const MoveWord* m = FindMove(w);
         if (!m) return engine::Error{"unknown move \"" + w + "\" (moves are " + kMoveWords + ")"};
         moves.push_back(m);
     }
-
-    ScratchFolder scratch;
-    engine::Registry registry;
-    game::RegisterAll(registry);
-    engine::Platform platform(engine::Folders(req.dataDir.value_or(scratch.path), req.packagedDir));
-    engine::Result<std::unique_ptr<engine::Host>> host = engine::MakeHost(req.host, platform.folders);
-    if (!host) return engine::Error{host.ErrorMessage()};
-    platform.SetHost(std::move(host.Value()));
-    for (auto& [key, value] : req.prefs) {
-        int number = 0;
-        if (ParseInt(value, number)) platform.prefs.SetInt(key, number);
-        else platform.prefs.SetString(key, value);
-    }
-    engine::World world(registry);
-    world.SetPlatform(&platform);
-    engine::AssetStore store(world, req.packagedDir);
-
-    game::GameSceneOptions scene;
-    scene.sceneFile = req.sceneFile.value_or(std::string());
-    if (req.levelFile) {
-        scene.levelFile = *req.levelFile;
-        scene.levelFileSlot = req.level;
-    }
-    world.SetSceneBuilder(game::MakeGameSceneBuilder(store, scene));
-    // The run's class-wide values start as in a fresh app, opening the level asked for.
-    game::GameManager::ResetRunState();
-    game::GameManager::loadLevel = req.level;
-    if (engine::Status s = world.LoadSceneNow(game::GameManager::gamePlayScene); !s)
-        return engine::Error{s.ErrorMessage()};
-    const int levelCount = static_cast<int>(game::FindLevelSlots(world.ActiveScene()).size());
-    if (req.level < 0 || req.level >= levelCount)
-        return engine::Error{"the scene has " + std::to_string(levelCount) + " levels, no level " +
-                             std::to_string(req.level)};
     // The scene starts in its first frame: the level manager opens the level there.
     world.RunFrame();
-    int frames = 1, accepted = 0;
+    MoveOutcome out;
+    out.frames = 1;
     if (!game::PlayerController::Instance()) return engine::Error{"the level has no snake head"};
 
     std::size_t next = 0;
-    std::string status = "timeout";
-    while (frames < req.maxFrames) {
+    out.status = "timeout";
+    while (out.frames < maxFrames) {
         game::PlayerController* head = game::PlayerController::Instance();
         game::LevelManager* lm = game::LevelManager::Instance();
         const bool ended = lm && (lm->wined || FailShown(*lm));
         const bool rest = head && AtRest(*head);
-        if (rest && req.onRest) req.onRest(*head);
+        if (rest && onRest) onRest(*head);
         const bool ready = head && (rest || ended);
         if (ready && next == moves.size()) {
-            status = "idle";
+            out.status = "idle";
             break;
         }
         const MoveWord* move = ready ? moves[next++] : nullptr;
@@ -274,26 +215,52 @@ engine::Result<ordered_json> Simulate(const SimRequest& req) {
             engine::Button* button = obj ? obj->GetComponent<engine::Button>() : nullptr;
             if (button && button->Pressable()) {
                 button->Click();
-                ++accepted;
+                ++out.accepted;
             }
         } else if (move) {
             world.GetInput().PressKey(move->key);
         }
         world.RunFrame();
-        ++frames;
+        ++out.frames;
         // The press went down in the frame just run: a step started or the move was refused.
         head = game::PlayerController::Instance();
-        if (move && !move->control && rest && head && !head->allComplete) ++accepted;
+        if (move && !move->control && rest && head && !head->allComplete) ++out.accepted;
     }
+    game::LevelManager* lm = game::LevelManager::Instance();
+    if (lm && lm->wined) out.status = "won";
+    else if (lm && FailShown(*lm)) out.status = "failed";
+    return out;
+}
+
+engine::Result<ordered_json> Simulate(const SimRequest& req) {
+    SessionConfig config;
+    config.packagedDir = req.packagedDir;
+    config.dataDir = req.dataDir;
+    config.host = req.host;
+    config.prefs = req.prefs;
+    config.scene.sceneFile = req.sceneFile.value_or(std::string());
+    if (req.levelFile) {
+        config.scene.levelFile = *req.levelFile;
+        config.scene.levelFileSlot = req.level;
+    }
+    config.loadLevel = req.level;
+    for (auto& w : req.moves)
+        if (!FindMove(w)) return engine::Error{"unknown move \"" + w + "\" (moves are " + kMoveWords + ")"};
+    engine::Result<std::unique_ptr<GameSession>> session = GameSession::Start(config);
+    if (!session) return engine::Error{session.ErrorMessage()};
+    engine::World& world = session.Value()->world;
+    engine::Platform& platform = session.Value()->platform;
+    engine::Result<MoveOutcome> played = PlayMoves(world, req.moves, req.maxFrames, req.onRest);
+    if (!played) return engine::Error{played.ErrorMessage()};
+    const int frames = played.Value().frames, accepted = played.Value().accepted;
+    const std::size_t given = req.moves.size();
+    const std::string status = played.Value().status;
 
     game::PlayerController* head = game::PlayerController::Instance();
-    game::LevelManager* lm = game::LevelManager::Instance();
-    if (lm && lm->wined) status = "won";
-    else if (lm && FailShown(*lm)) status = "failed";
     ordered_json out;
     out["level"] = req.level;
     out["frames"] = frames;
-    out["moves"] = {{"given", moves.size()}, {"accepted", accepted}};
+    out["moves"] = {{"given", given}, {"accepted", accepted}};
     out["status"] = status;
     out["reached"] = platform.prefs.GetInt(game::GameManager::reachedLevelsKey, 0);
     out["counters"] = {{"hint", game::ShopManager::HintChanceNum},

@@ -11,6 +11,9 @@
 #include "app/Options.h"
 #include "engine/core/Result.h"
 
+namespace engine {
+class World;
+}
 namespace game {
 class PlayerController;
 }
@@ -31,6 +34,21 @@ struct SimRequest {
     /// Called each time the snake rests before the next move (and at the end), for checks.
     std::function<void(const game::PlayerController&)> onRest;
 };
+
+struct MoveOutcome {
+    int frames = 0;    // frames run, the scene's first included
+    int accepted = 0;  // moves that started a step or pressed a control
+    std::string status;  // won, failed, idle (at rest) or timeout
+};
+
+/// Splits a comma-separated move list ("up,left,undo"); false with error for an unknown word.
+bool SplitMoves(const std::string& text, std::vector<std::string>& out, std::string& error);
+
+/// Runs the first frame of world's freshly loaded play scene, then gives the moves (sim move
+/// words) one at a time whenever the snake rests or the level has ended, and runs until it
+/// rests again, for at most maxFrames frames in all. Errors: an unknown move, a level with no head.
+engine::Result<MoveOutcome> PlayMoves(engine::World& world, const std::vector<std::string>& moves, int maxFrames,
+                                      const std::function<void(const game::PlayerController&)>& onRest = {});
 
 /// Plays the request; the state as the sim command prints it, or the error of a bad scene or level.
 engine::Result<nlohmann::ordered_json> Simulate(const SimRequest& request);

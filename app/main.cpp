@@ -1,101 +1,75 @@
-// coilgate: the game's executable. Thin on purpose: it reads flags, sets up the
-// data folder and the debug log, and hands over to the engine and the game.
+// coilgate: the game's executable. Thin on purpose: it reads flags and hands over
+// to the command, which sets up the data folder, the log, the engine and the game.
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <memory>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
+#include "app/Play.h"
+#include "app/Shot.h"
 #include "app/Sim.h"
-#include "engine/core/Log.h"
-#include "engine/host/Host.h"
-#include "engine/io/Folders.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: coilgate [play|sim|help] [--data-dir DIR] [--host none|desktop] [--verbose]\n"
+    "usage: coilgate [play|sim|shot|help] [flags]   (coilgate COMMAND --help for its flags)\n"
     "\n"
-    "  play        start the game (see below for what works so far)\n"
-    "  sim         play one level headless by a move list (coilgate sim --help)\n"
+    "  play        the game in a window (the default command); flags:\n"
+    "              --frames N, --screenshot FILE, --lang zh|en, --host none|desktop, --stats\n"
+    "  sim         play one level headless by a move list, printing its state as JSON\n"
+    "  shot        draw a scene or level to a PNG file without a display (--out FILE)\n"
     "  help        this text\n"
     "\n"
-    "  --data-dir DIR  where preferences and the debug log are kept\n"
+    "  --data-dir DIR  where preferences and the debug log (coilgate.log) are kept\n"
     "                  (default: $XDG_DATA_HOME/coilgate or ~/.local/share/coilgate)\n"
     "  --host NAME     the host app: none (no adverts) or desktop (placeholder adverts\n"
     "                  that grant their rewards; default)\n"
-    "  --verbose       also write the debug log to stderr\n";
+    "  --verbose       also write the debug log to stderr\n"
+    "\n"
+    "Without a display, play runs headless under xvfb: xvfb-run -a coilgate play --frames 180\n";
 
-const char* kStatus =
-    "Coilgate has no window yet, so it cannot be played here.\n"
-    "What exists so far: the platform layer (scene graph, frame loop, physics, preferences,\n"
-    "scene and level files), the snake, which steps, turns, crawls, eats, pushes and falls,\n"
-    "and the level flow: twelve levels won through the gate, progress that is kept, undo\n"
-    "and the store. Try it headless:\n"
-    "  %s sim --level 0 --moves right,right,right,right,right,right\n"
-    "Run the tests with: bash tools/test.sh\n";
-
-/// Debug log to <data>/coilgate.log, started anew each run, and to stderr when verbose.
-class LogOutputs {
-public:
-    LogOutputs(const std::string& file, bool verbose) : out(file, std::ios::trunc) {
-        if (out) fileSink = engine::AddLogSink([this](std::string_view line) { out << line << '\n' << std::flush; });
-        if (verbose) errSink = engine::AddLogSink([](std::string_view line) { std::cerr << line << '\n'; });
-    }
-    ~LogOutputs() {
-        if (fileSink) engine::RemoveLogSink(fileSink);
-        if (errSink) engine::RemoveLogSink(errSink);
-    }
-    bool FileOpen() const { return static_cast<bool>(out); }
-
-private:
-    std::ofstream out;
-    int fileSink = 0;
-    int errSink = 0;
+struct Command {
+    const char* name;
+    const std::vector<std::string>* valueFlags;
+    const std::vector<std::string>* switchFlags;
+    const char* (*usage)();
+    int (*run)(const app::Options&, const char*);
 };
+
+const std::vector<std::string> kNoFlags;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    app::Options opts = app::ParseOptions(argc, argv, app::kSimValueFlags);
+    const Command commands[] = {
+        {"play", &app::kPlayValueFlags, &app::kPlaySwitchFlags, app::PlayUsage, app::RunPlay},
+        {"sim", &app::kSimValueFlags, &kNoFlags, app::SimUsage, app::RunSim},
+        {"shot", &app::kShotValueFlags, &kNoFlags, app::ShotUsage, app::RunShot},
+    };
+    // The command word picks the flags the parser knows; no word is play.
+    const char* word = argc > 1 && argv[1][0] != '-' ? argv[1] : "play";
+    const Command* command = nullptr;
+    for (const Command& c : commands)
+        if (std::strcmp(word, c.name) == 0) command = &c;
+    app::Options opts = command ? app::ParseOptions(argc, argv, *command->valueFlags, *command->switchFlags)
+                                : app::ParseOptions(argc, argv, {});
     if (!opts.errors.empty()) {
         for (auto& e : opts.errors) std::fprintf(stderr, "coilgate: %s\n", e.c_str());
-        std::fputs(kUsage, stderr);
+        std::fputs(command ? command->usage() : kUsage, stderr);
         return 2;
     }
-    if (opts.command == "help" || (opts.help && opts.command != "sim")) {
+    if (opts.command == "help") {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (opts.command == "sim") {
-        if (opts.help) {
-            std::fputs(app::SimUsage(), stdout);
-            return 0;
-        }
-        return app::RunSim(opts, argv[0]);
-    }
-    if (opts.command != "play") {
+    if (!command) {
         std::fprintf(stderr, "coilgate: unknown command \"%s\"\n%s", opts.command.c_str(), kUsage);
         return 2;
     }
-
-    engine::Folders folders(opts.dataDir.value_or(engine::Folders::DefaultDataDir()),
-                            engine::Folders::DefaultPackagedDir(argv[0]));
-    if (engine::Status s = folders.EnsureDataDir(); !s) {
-        std::fprintf(stderr, "coilgate: %s\n", s.ErrorMessage().c_str());
-        return 1;
+    if (opts.help) {
+        std::fputs(command->usage(), stdout);
+        return 0;
     }
-    auto hostName = opts.values.find("host");
-    engine::Result<std::unique_ptr<engine::Host>> host =
-        engine::MakeHost(hostName == opts.values.end() ? "desktop" : hostName->second, folders);
-    if (!host) {
-        std::fprintf(stderr, "coilgate: %s\n", host.ErrorMessage().c_str());
-        return 2;
-    }
-    LogOutputs logs(engine::Folders::PathJoin(folders.DataDir(), "coilgate.log"), opts.verbose);
-    engine::Log("coilgate started; data folder " + folders.DataDir() + ", packaged folder " + folders.PackagedDir());
-
-    std::printf(kStatus, argv[0]);
-    return 0;
+    return command->run(opts, argv[0]);
 }

@@ -11,7 +11,8 @@ enum class Key {
     Up, Down, Left, Right,
     Z, Backspace, H, R,
     Escape, Enter, Space,
-    Count
+    Count,
+    None = Count  // no key: never reads as down (an unset shortcut, say)
 };
 
 /// A press of the mouse or a finger, in user-interface reference pixels
@@ -23,14 +24,16 @@ struct PointerPress {
 class Input {
 public:
     /// Queues a key that went down; it reads as down during the next latched frame.
-    void PressKey(Key key) { queuedKeys.push_back(key); }
+    void PressKey(Key key) {
+        if (key != Key::None) queuedKeys.push_back(key);
+    }
     void PressPointer(float x, float y) { queuedPresses.push_back({x, y}); }
 
     /// Makes the queued events this frame's events. Called by the world.
     void Latch();
 
     /// Whether key went down in this frame.
-    bool KeyDown(Key key) const { return down[static_cast<int>(key)]; }
+    bool KeyDown(Key key) const { return key != Key::None && down[static_cast<int>(key)]; }
     const std::vector<PointerPress>& Presses() const { return presses; }
 
 private:

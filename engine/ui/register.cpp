@@ -1,7 +1,9 @@
 #include "engine/data/EngineComponents.h"
 #include "engine/data/Register.h"
 #include "engine/render/Sprites.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/PersistentEvent.h"
 
 namespace engine {
@@ -52,6 +54,28 @@ void RegisterUiComponents(Registry& reg) {
         .Field("blocksPresses", &Image::blocksPresses);
 
     Layout(reg.Component<Panel>("Panel")).Operation("Show", &Panel::Show).Operation("Hide", &Panel::Hide);
+
+    reg.Enum<Key>("Key", {{"None", Key::None},
+                          {"W", Key::W},
+                          {"A", Key::A},
+                          {"S", Key::S},
+                          {"D", Key::D},
+                          {"Up", Key::Up},
+                          {"Down", Key::Down},
+                          {"Left", Key::Left},
+                          {"Right", Key::Right},
+                          {"Z", Key::Z},
+                          {"Backspace", Key::Backspace},
+                          {"H", Key::H},
+                          {"R", Key::R},
+                          {"Escape", Key::Escape},
+                          {"Enter", Key::Enter},
+                          {"Space", Key::Space}});
+    reg.Component<KeyShortcut>("KeyShortcut")
+        .Field("key", &KeyShortcut::key)
+        .Field("altKey", &KeyShortcut::altKey)
+        .Field("showKey", &KeyShortcut::showKey)
+        .Field("caption", &KeyShortcut::caption);
 }
 
 }  // namespace engine

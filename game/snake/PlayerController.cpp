@@ -81,6 +81,12 @@ void PlayerController::OnFrame() {
     if (in.KeyDown(engine::Key::A)) MoveForwad(Vec3::Left());
     if (in.KeyDown(engine::Key::S)) MoveForwad(Vec3::Down());
     if (in.KeyDown(engine::Key::D)) MoveForwad(Vec3::Right());
+    // The arrows after the letters, in the same order: with both down in one frame the
+    // letter's step starts first and the arrow's is refused as a press mid-step.
+    if (in.KeyDown(engine::Key::Up)) MoveForwad(Vec3::Up());
+    if (in.KeyDown(engine::Key::Left)) MoveForwad(Vec3::Left());
+    if (in.KeyDown(engine::Key::Down)) MoveForwad(Vec3::Down());
+    if (in.KeyDown(engine::Key::Right)) MoveForwad(Vec3::Right());
 }
 
 void PlayerController::MoveForwad(Vec3 direction) {

@@ -55,12 +55,14 @@ TEST(LevelFlow, OpensTheLevelReachedOrAskedForWithItsLabel) {
         {3, -1, Language::Chinese, 3, "关卡 4"},
         {4, -1, Language::English, 4, "Level 5"},
         {4, 1, Language::English, 1, "Level 2"},  // a level tile asked for level 1
+        {99, -1, Language::English, 11, "Level 12"},  // a damaged save names no level of ours
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         PlayScene s(Options(c.reached, c.loadLevel, c.language));
         EXPECT_EQ(s.Levels().currentLevel, c.opened);
         EXPECT_EQ(s.Levels().reachedLevel, c.reached < 0 ? 0 : c.reached);
+        EXPECT_EQ(s.tw.log.Contains("LevelManager: no level 99, opening level 11"), c.reached == 99);
         EXPECT_EQ(GameManager::loadLevel, c.opened);
         ExpectOnlyCurrentActive(s, c.opened);
         EXPECT_EQ(s.Levels().levelText->text, c.label);
@@ -190,12 +192,48 @@ TEST(GameManager, HintWithoutChancesOpensTheStoreAndOtherwiseStartsTheGuide) {
     s.Click("Canvas/StorePanel/Card/Close");
     EXPECT_FALSE(s.Shown("Canvas/StorePanel"));
 
-    PlayScene paid({{{"HintChance", 2}}});
+    PlaySceneOptions withHints;
+    withHints.prefs.push_back({"HintChance", 2});
+    PlayScene paid(withHints);
     paid.Click("Canvas/HintButton");
     EXPECT_FALSE(paid.Shown("Canvas/StorePanel"));
     EXPECT_EQ(ShopManager::HintChanceNum, 1);
     EXPECT_EQ(StoredInt(paid, "HintChance"), 1);
     EXPECT_FALSE(paid.Shown("Canvas/HintButton")) << "a guide hides the hint button";
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(LevelFlow, DesktopKeysPressThePlaySceneControls) {
+    using testing_support::PlayScene;
+    testing_support::PlaySceneOptions o;
+    o.prefs.push_back({"RetreatChance", 1});
+    PlayScene s(o);
+    const engine::Vec3 start = s.Head()->GetTransform().Position();
+    // The hint button shows until the first step.
+    s.tw.PressKey(engine::Key::H);
+    EXPECT_TRUE(s.Shown("Canvas/StorePanel")) << "H asked for a hint without one";
+    s.tw.PressKey(engine::Key::Escape);
+    EXPECT_FALSE(s.Shown("Canvas/StorePanel")) << "Escape closes the store, not the level";
+    EXPECT_EQ(s.tw.world.ActiveScene().Name(), "GamePlay");
+
+    ASSERT_TRUE(s.Step(engine::Key::D));
+    s.tw.PressKey(engine::Key::Z);
+    ASSERT_TRUE(s.Settle());
+    EXPECT_TRUE(s.Head()->GetTransform().Position().Exactly(start)) << "Z took the step back";
+    EXPECT_EQ(ShopManager::RetreatChanceNum, 0);
+
+    ASSERT_TRUE(s.Step(engine::Key::D));
+    s.tw.PressKey(engine::Key::R);
+    s.tw.Frames(1);
+    EXPECT_TRUE(s.Head()->GetTransform().Position().Exactly(start)) << "R restarted the level";
+
+    s.tw.PressKey(engine::Key::Escape);
+    EXPECT_EQ(s.tw.world.ActiveScene().Name(), "MainMenu");
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+#include "app/GameSession.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/frame/GameManager.h"
+#include "game/register.h"
+
+namespace app {
+
+namespace {
+
+bool ParseInt(const std::string& text, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "coilgate-run-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+bool ParseCount(const std::string& text, int& out, int max) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || v < 0 || v > max) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ParseLanguage(const std::string& text, game::TextTranslatorManager::Language& out) {
+    if (text == "zh") out = game::TextTranslatorManager::Language::Chinese;
+    else if (text == "en") out = game::TextTranslatorManager::Language::English;
+    else return false;
+    return true;
+}
+
+game::TextTranslatorManager::Language LanguageFromLocale(const char* lcAll, const char* lcMessages,
+                                                         const char* lang) {
+    using Language = game::TextTranslatorManager::Language;
+    for (const char* v : {lcAll, lcMessages, lang}) {
+        if (!v || !*v) continue;
+        // The game's own language first: only a locale that names another one (en_GB,
+        // de_DE, even the plain C locale) switches to English.
+        return std::string(v).rfind("zh", 0) == 0 ? Language::Chinese : Language::English;
+    }
+    return Language::Chinese;
+}
+
+GameSession::GameRegistry::GameRegistry() { game::RegisterAll(*this); }
+
+GameSession::GameSession(const SessionConfig& config, bool useScratch)
+    : registry(),
+      platform(engine::Folders(useScratch ? scratch.path : config.dataDir.value_or(""), config.packagedDir)),
+      world(registry),
+      store(world, config.packagedDir) {}
+
+engine::Result<std::unique_ptr<GameSession>> GameSession::Start(const SessionConfig& config) {
+    std::unique_ptr<GameSession> s(new GameSession(config, !config.dataDir));
+    if (!config.dataDir && s->scratch.path.empty()) return engine::Error{"cannot make a scratch data folder"};
+    if (engine::Status ok = s->platform.folders.EnsureDataDir(); !ok) return engine::Error{ok.ErrorMessage()};
+    engine::Result<std::unique_ptr<engine::Host>> host = engine::MakeHost(config.host, s->platform.folders);
+    if (!host) return engine::Error{host.ErrorMessage()};
+    s->platform.SetHost(std::move(host.Value()));
+    for (auto& [key, value] : config.prefs) {
+        int number = 0;
+        if (ParseInt(value, number)) s->platform.prefs.SetInt(key, number);
+        else s->platform.prefs.SetString(key, value);
+    }
+    s->world.SetPlatform(&s->platform);
+    s->world.SetSceneBuilder(game::MakeGameSceneBuilder(s->store, config.scene));
+    // The run's class-wide values start as in a fresh app.
+    game::GameManager::ResetRunState();
+    game::GameManager::loadLevel = config.loadLevel;
+    if (engine::Status ok = s->world.LoadSceneNow(config.sceneName); !ok) return engine::Error{ok.ErrorMessage()};
+    if (config.loadLevel >= 0) {
+        const int levelCount = static_cast<int>(game::FindLevelSlots(s->world.ActiveScene()).size());
+        if (config.loadLevel >= levelCount)
+            return engine::Error{"the scene has " + std::to_string(levelCount) + " levels, no level " +
+                                 std::to_string(config.loadLevel)};
+    }
+    return s;
+}
+
+}  // namespace app

@@ -1,0 +1,195 @@
+#include "app/Play.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/GameSession.h"
+#include "engine/core/Log.h"
+#include "engine/io/Folders.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/SdlWindow.h"
+
+namespace app {
+
+const std::vector<std::string> kPlayValueFlags = {"--frames", "--screenshot", "--lang", "--host"};
+const std::vector<std::string> kPlaySwitchFlags = {"--stats"};
+
+const char* PlayUsage() {
+    return "usage: coilgate play [--frames N] [--screenshot FILE] [--lang zh|en] [--host none|desktop]\n"
+           "                     [--stats] [--data-dir DIR] [--verbose]\n"
+           "\n"
+           "Opens the game in a window (1280 x 720 at first, resizable; the picture keeps 16:9\n"
+           "with bars) at the level reached. Keys: W A S D or the arrows move the snake, Z or\n"
+           "Backspace undoes, H asks for a hint, R retries, Escape goes to the menu; the mouse\n"
+           "(or a finger) presses the on-screen controls.\n"
+           "  --frames N         quit after N frames (60 a second)\n"
+           "  --screenshot FILE  write the last frame shown as a PNG file on quitting\n"
+           "  --lang zh|en       the language of the texts (default: from LANG/LC_ALL, Chinese\n"
+           "                     unless they name another language)\n"
+           "  --host NAME        none (no adverts) or desktop (placeholder adverts; default)\n"
+           "  --stats            print frame times at the end: update (the game) and draw\n"
+           "                     (picture, upload and present), count, mean, median, 95th\n"
+           "                     percentile and max, in ms\n"
+           "Without a display, run it headless: xvfb-run -a coilgate play --frames 180 --screenshot f.png\n";
+}
+
+namespace {
+
+/// Debug log to <data>/coilgate.log, started anew each run, and to stderr when verbose.
+class LogOutputs {
+public:
+    LogOutputs(const std::string& file, bool verbose) : out(file, std::ios::trunc) {
+        if (out) fileSink = engine::AddLogSink([this](std::string_view line) { out << line << '\n' << std::flush; });
+        if (verbose) errSink = engine::AddLogSink([](std::string_view line) { std::cerr << line << '\n'; });
+    }
+    ~LogOutputs() {
+        if (fileSink) engine::RemoveLogSink(fileSink);
+        if (errSink) engine::RemoveLogSink(errSink);
+    }
+    LogOutputs(const LogOutputs&) = delete;
+    LogOutputs& operator=(const LogOutputs&) = delete;
+
+private:
+    std::ofstream out;
+    int fileSink = 0;
+    int errSink = 0;
+};
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "coilgate play: %s\n", message.c_str());
+    return 1;
+}
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void PrintFigures(const char* what, const FrameFigures& f) {
+    std::printf("%-7s count %d  mean %.3f  median %.3f  p95 %.3f  max %.3f ms\n", what, f.count, f.mean, f.median,
+                f.p95, f.max);
+}
+
+}  // namespace
+
+std::string DisplayProblem(const char* display, const char* waylandDisplay, const char* videoDriver,
+                           const std::string& program) {
+#ifdef __linux__
+    auto set = [](const char* v) { return v && *v; };
+    // A driver chosen by hand (kmsdrm, say) needs neither; SDL will tell if it fails.
+    if (set(display) || set(waylandDisplay) || set(videoDriver)) return "";
+    return "no display: run it in a desktop session, or headless with: xvfb-run -a " + program + " play ...";
+#else
+    (void)display, (void)waylandDisplay, (void)videoDriver, (void)program;
+    return "";
+#endif
+}
+
+FrameFigures Summarize(std::vector<double> ms) {
+    FrameFigures f;
+    f.count = static_cast<int>(ms.size());
+    if (ms.empty()) return f;
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    const std::size_t n = ms.size();
+    f.mean = sum / n;
+    f.median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+    // Nearest rank: the smallest figure that at least 95 % of frames do not exceed.
+    f.p95 = ms[static_cast<std::size_t>(std::ceil(0.95 * n)) - 1];
+    f.max = ms.back();
+    return f;
+}
+
+int RunPlay(const Options& o, const char* argv0) {
+    auto value = [&](const char* flag) -> const std::string* {
+        auto it = o.values.find(flag);
+        return it == o.values.end() ? nullptr : &it->second;
+    };
+    const std::string program = argv0 ? argv0 : "coilgate";
+    int maxFrames = 0;  // 0: until the window is closed
+    if (auto* v = value("frames"); v && (!ParseCount(*v, maxFrames) || maxFrames == 0))
+        return Fail("bad --frames " + *v + " (a number of frames, 1 or more)");
+    SessionConfig config;
+    game::TextTranslatorManager::Language language{};
+    if (auto* v = value("lang")) {
+        if (!ParseLanguage(*v, language)) return Fail("bad --lang " + *v + " (zh or en)");
+    } else {
+        language = LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    }
+    config.scene.language = language;
+    if (auto* v = value("host")) config.host = *v;
+    const std::string* screenshot = value("screenshot");
+
+    // Checked before SDL, whose own words for it ("No available video device") say
+    // nothing about what to do.
+    std::string problem =
+        DisplayProblem(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("SDL_VIDEODRIVER"), program);
+    if (!problem.empty()) return Fail(problem);
+
+    engine::Folders folders(o.dataDir.value_or(engine::Folders::DefaultDataDir()),
+                            engine::Folders::DefaultPackagedDir(argv0));
+    if (engine::Status s = folders.EnsureDataDir(); !s) return Fail(s.ErrorMessage());
+    LogOutputs logs(engine::Folders::PathJoin(folders.DataDir(), "coilgate.log"), o.verbose);
+    engine::Log("coilgate started; data folder " + folders.DataDir() + ", packaged folder " + folders.PackagedDir());
+
+    config.packagedDir = folders.PackagedDir();
+    config.dataDir = folders.DataDir();
+    config.loadLevel = -1;  // as the menu's start leaves it: the level reached
+    engine::Result<std::unique_ptr<GameSession>> started = GameSession::Start(config);
+    if (!started) return Fail(started.ErrorMessage());
+    GameSession& session = *started.Value();
+
+    engine::Result<std::unique_ptr<engine::SdlWindow>> opened = engine::SdlWindow::Open();
+    if (!opened)
+        return Fail(opened.ErrorMessage() + "\nWithout a display, run it headless: xvfb-run -a " + program + " play ...");
+    engine::SdlWindow& window = *opened.Value();
+
+    const std::string font = engine::SceneRenderer::DefaultFontPath();
+    if (font.empty()) {
+        std::fprintf(stderr, "coilgate play: no CJK font found (install fonts-wqy-microhei); texts are not drawn\n");
+        engine::Log("no CJK font found; texts are not drawn");
+    }
+    engine::SceneRenderer renderer(config.packagedDir, font);
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> updateMs, drawMs;
+    double lastDraw = 0;
+    // Drawn inside the frame, where the frame order puts rendering: before the end of
+    // the frame destroys objects or replaces the scene.
+    session.world.SetRenderer([&](engine::World& world) {
+        Clock::time_point t = Clock::now();
+        window.Draw(world, renderer);
+        lastDraw = Ms(Clock::now() - t);
+    });
+    int frames = 0;
+    while (window.PollEvents(session.world.GetInput())) {
+        lastDraw = 0;
+        Clock::time_point t = Clock::now();
+        session.world.RunFrame();
+        const double total = Ms(Clock::now() - t);
+        updateMs.push_back(total - lastDraw);
+        drawMs.push_back(lastDraw);
+        if (maxFrames && ++frames >= maxFrames) break;
+        window.WaitForNextFrame();
+    }
+    session.world.SetRenderer(nullptr);
+    engine::Log("coilgate ends after " + std::to_string(updateMs.size()) + " frames");
+
+    int code = 0;
+    if (screenshot) {
+        const engine::RgbaImage& last = window.LastFrame();
+        if (last.width == 0) code = Fail("no frame was drawn, so there is no screenshot");
+        else if (engine::Status s = engine::WritePng(last, *screenshot); !s) code = Fail(s.ErrorMessage());
+    }
+    if (o.switches.count("stats")) {
+        PrintFigures("update", Summarize(updateMs));
+        PrintFigures("draw", Summarize(drawMs));
+    }
+    return code;
+}
+
+}  // namespace app

@@ -1,0 +1,134 @@
+// The frame time of play: the packaged play scene with the snake kept stepping,
+// its update (World::RunFrame, everything but drawing) and its draw (the CPU
+// picture at the window's usual sizes) measured apart, since the window pays both
+// inside one 16.7 ms frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/data/AssetStore.h"
+#include "engine/data/Registry.h"
+#include "engine/io/Folders.h"
+#include "engine/io/Platform.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/World.h"
+#include "game/flow/LevelManager.h"
+#include "game/frame/GameManager.h"
+#include "game/level/LevelSlot.h"
+#include "game/register.h"
+#include "game/snake/PlayerBody.h"
+#include "game/snake/PlayerController.h"
+
+namespace {
+
+using engine::Key;
+
+std::string AssetsDir() {
+    const char* env = std::getenv("COILGATE_ASSETS");
+    return env && *env ? env : engine::Folders::DefaultPackagedDir(nullptr);
+}
+
+std::string ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "coilgate-bench-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : std::string(".");
+}
+
+// The play scene at level 0, as a fresh run opens it.
+struct Play {
+    std::string data = ScratchDir();
+    engine::Registry registry;
+    engine::Platform platform{engine::Folders(data, AssetsDir())};
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::AssetStore> store;
+    // Right and left first: the snake steps to and fro; the others when those are refused.
+    const Key keys[4] = {Key::Right, Key::Left, Key::Up, Key::Down};
+    int next = 0;
+    bool pressed = false;
+    long steps = 0;  // steps started: shows the snake really moved while measured
+
+    Play() {
+        game::RegisterAll(registry);
+        Reload();
+    }
+    ~Play() {
+        world.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
+    void Reload() {
+        store.reset();
+        world.reset();
+        world = std::make_unique<engine::World>(registry);
+        world->SetPlatform(&platform);
+        store = std::make_unique<engine::AssetStore>(*world, AssetsDir());
+        world->SetSceneBuilder(game::MakeGameSceneBuilder(*store));
+        game::GameManager::ResetRunState();
+        game::GameManager::loadLevel = 0;
+        if (engine::Status s = world->LoadSceneNow("GamePlay"); !s) {
+            std::fprintf(stderr, "frame_bench: %s\n", s.ErrorMessage().c_str());
+            std::exit(1);
+        }
+        world->RunFrame();
+    }
+    bool AtRest() const {
+        game::PlayerController* head = game::PlayerController::Instance();
+        if (!head || !head->allComplete || head->isFalling || head->startMoving) return false;
+        for (auto& b : head->bodies)
+            if (b && b->Following()) return false;
+        return true;
+    }
+    bool Ended() const {
+        game::LevelManager* lm = game::LevelManager::Instance();
+        if (!game::PlayerController::Instance()) return true;
+        return lm && (lm->wined || (lm->failPanel && lm->failPanel->ActiveInHierarchy()));
+    }
+    /// Presses the next key whenever the snake rests: a step starts every few frames.
+    void Drive() {
+        pressed = AtRest();
+        if (pressed) world->GetInput().PressKey(keys[next++ % 4]);
+    }
+    void Frame() {
+        world->RunFrame();
+        game::PlayerController* head = game::PlayerController::Instance();
+        if (pressed && head && !head->allComplete) ++steps;
+    }
+};
+
+void BM_PlayUpdate(benchmark::State& state) {
+    Play p;
+    for (auto _ : state) {
+        if (p.Ended()) {
+            state.PauseTiming();
+            p.Reload();
+            state.ResumeTiming();
+        }
+        p.Drive();
+        p.Frame();
+    }
+    state.counters["steps"] = static_cast<double>(p.steps);
+}
+BENCHMARK(BM_PlayUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayDraw(benchmark::State& state) {
+    Play p;
+    engine::SceneRenderer renderer(AssetsDir(), engine::SceneRenderer::DefaultFontPath());
+    engine::RgbaImage image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (p.Ended()) p.Reload();
+        p.Drive();
+        p.Frame();
+        state.ResumeTiming();
+        renderer.Render(*p.world, image);
+        benchmark::DoNotOptimize(image.rgba.data());
+    }
+    state.counters["steps"] = static_cast<double>(p.steps);
+}
+BENCHMARK(BM_PlayDraw)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

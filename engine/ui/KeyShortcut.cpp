@@ -1,0 +1,32 @@
+#include "engine/ui/KeyShortcut.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/UiEvents.h"
+
+namespace engine {
+
+bool KeyShortcut::showCaptions = true;
+
+Button* KeyShortcut::Target() const { return Object().GetComponent<Button>(); }
+
+void KeyShortcut::OnCreate() {
+    TextLabel* label = caption.Get();
+    if (!label) return;
+    if (!showKey.empty()) label->text = showKey;
+    label->Object().SetActive(showCaptions);
+}
+
+void KeyShortcut::OnFrame() {
+    const Input& in = GetWorld().GetInput();
+    if (!in.KeyDown(key) && !in.KeyDown(altKey)) return;
+    Button* button = Target();
+    if (!button || !button->Pressable()) return;
+    // A key must not reach a button that a pointer could not: under an open panel's
+    // modal background, a retry key would otherwise restart the level behind it.
+    if (PressTarget(GetWorld(), button->Rect().Center().x, button->Rect().Center().y) != button) return;
+    button->Click();
+}
+
+}  // namespace engine
