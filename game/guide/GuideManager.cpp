@@ -1,11 +1,16 @@
 #include "game/guide/GuideManager.h"
 
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "game/flow/LevelManager.h"
 #include "game/frame/GameManager.h"
+#include "game/guide/IOManager.h"
 #include "game/snake/PlayerController.h"
 
 namespace game {
@@ -16,7 +21,36 @@ engine::Ref<GuideManager> GuideManager::instance;
 
 void GuideManager::OnSceneStart() {
     instance = this;
-    // ReadAllRecord (the packaged records file) joins here with the guide-file issue.
+    ReadAllRecord();
+}
+
+void GuideManager::ReadAllRecord() {
+    Records.assign(static_cast<std::size_t>(GameManager::MaxLevel()) + 1, std::string());
+    IOManager* io = IOManager::Instance();
+    if (!io) return;
+    engine::Log(io->GetFilePath());
+    std::optional<std::vector<std::string>> lines = io->GetGuideRecord();
+    if (!lines) return;
+    for (const std::string& line : *lines) {
+        // The level is the first run of digits anywhere in the line; the record is
+        // what follows the first "/".
+        std::size_t digit = line.find_first_of("0123456789");
+        if (digit == std::string::npos) continue;
+        std::size_t end = line.find_first_not_of("0123456789", digit);
+        const std::string number = line.substr(digit, end == std::string::npos ? std::string::npos : end - digit);
+        std::size_t slash = line.find('/');
+        std::string entry = slash == std::string::npos ? line : line.substr(slash + 1);
+        // A number beyond the table (or too long to be one) names no level of ours.
+        if (number.size() > 4 || std::stoi(number) >= static_cast<int>(Records.size())) {
+            engine::Log("guide record for no level of ours skipped: " + line);
+            continue;
+        }
+        Records[static_cast<std::size_t>(std::stoi(number))] = entry;
+        engine::Log(entry);
+    }
+    std::error_code ec;
+    engine::Log(std::filesystem::exists(io->GetFilePath() + "\\guide.txt", ec) ? "True" : "False");
+    engine::Log("读取成功");
 }
 
 void GuideManager::OnEdited(const std::string&) {
@@ -108,8 +142,19 @@ void GuideManager::EndRecording() {
         if (Records.size() <= static_cast<std::size_t>(level)) Records.resize(static_cast<std::size_t>(level) + 1);
         Records[static_cast<std::size_t>(level)] = path;
     }
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < Records.size(); ++i) lines.push_back("level" + std::to_string(i) + ".guide/" + Records[i]);
     path.clear();
-    // Writing the records file joins here with the guide-file issue.
+    IOManager* io = IOManager::Instance();
+    if (!io) {
+        engine::Log("GuideManager: no IOManager, the recording is not written");
+        return;
+    }
+    // A failed write is no finished recording: the completion line stays out.
+    if (engine::Status s = io->SetGuideRecord(lines); !s) {
+        engine::Log("GuideManager: recording not written: " + s.ErrorMessage());
+        return;
+    }
     engine::Log("录制完成");
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Recording a level's solution as step words, and playing a recorded one back
-// as a hint sign next to the head. Reading and writing the records file
-// (ReadAllRecord, and the file write of EndRecording) come with the guide-file
-// issue; the table itself, playback and the recording in memory live here.
+// as a hint sign next to the head. The records table is read from the packaged
+// records file when the play scene starts; a recording (an author tool) writes
+// the whole table back into the writable folder.
 #include <string>
 #include <vector>
 
@@ -43,8 +43,10 @@ public:
     void StartGuide();
     /// The current level's record as steps of one grid unit.
     void ReadCurrentRecord();
-    /// Ends a recording and stores it for the current level.
+    /// Ends a recording, stores it for the current level and writes the records file.
     void EndRecording();
+    /// Fills Records from the packaged records file.
+    void ReadAllRecord();
 
     static std::string DirectionToString(engine::Vec3 direction);
     static engine::Vec3 StringToDirection(const std::string& directionStr);

@@ -1,5 +1,6 @@
 #include "engine/data/Register.h"
 #include "game/guide/GuideManager.h"
+#include "game/guide/IOManager.h"
 #include "game/register.h"
 
 namespace game {
@@ -9,6 +10,7 @@ void RegisterGuide(engine::Registry& reg) {
         .Field("guidingSignTemplate", &GuideManager::guidingSignTemplate)
         .Field("Recording", &GuideManager::Recording)
         .Field("Records", &GuideManager::Records);
+    reg.Component<IOManager>("IOManager");
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
-// Every packaged level played through by a known route: each move is taken, the
-// last one brings the head into the gate's cell and the level is won.
+// Every packaged level played through by its hint: each move is taken, the last
+// one brings the head into the gate's cell and the level is won.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,11 +34,8 @@ std::optional<Vec3> GateOfLevel(const game::PlayerController& head) {
     return std::nullopt;
 }
 
-struct Route {
-    const char* file;
-    const char* moves;
-};
-
+// The routes are the hints the game plays back: the packaged records file, one line
+// per level, "level<n>.guide/" and the steps.
 std::vector<std::string> SplitMoves(const std::string& text) {
     std::vector<std::string> out;
     std::size_t start = 0;
@@ -50,38 +48,20 @@ std::vector<std::string> SplitMoves(const std::string& text) {
     return out;
 }
 
-TEST(SimLevels, EachLevelsRouteEndsWithTheHeadInTheGate) {
-    const Route routes[] = {
-        {"level0.txt", "right,right,right,right,right,right"},
-        {"level1.txt", "right,right,up,right,right,up,right,right"},
-        {"level2.txt", "right,right,right,down,right,right"},
-        {"level3.txt", "right,up,left,up,up,right,right"},
-        // Across three open cells while the tail still holds on.
-        {"level4.txt", "right,right,right,right,right,right,right,right"},
-        // Up two steps, over a one-cell pit, down into the gate.
-        {"level5.txt", "right,right,right,up,up,right,up,right,right,right,right,right,right,right,right,down"},
-        // Up to the food on the post, then long enough for the pit.
-        {"level6.txt", "up,right,right,right,right,right,right,right,right,right,right"},
-        // The box shoved under the lip is the missing step.
-        {"level7.txt", "right,right,right,up,right,up,up,right,right,right,right,right"},
-        // Over the pit, off the far end and back under the overhang.
-        {"level8.txt", "right,right,right,right,right,right,right,right,right,right,right,right,down,down,left,left,"
-                       "left,left,left"},
-        // Both pieces of food before the tall wall: the post first, then back for the one by the pit.
-        {"level9.txt", "right,right,up,up,right,up,left,left,left,left,left,left,left,up,right,right,right,right,up,"
-                       "up,right,right,right,up,up,right,right,right,right,right,right"},
-        // The box as a step up to the food, which makes the snake long enough to cross.
-        {"level10.txt", "right,right,right,right,up,right,up,up,right,right,right,right,right,right,right,right"},
-        // Food behind, box ahead, food on the ledge, the wide pit and the notch.
-        {"level11.txt", "up,left,left,left,left,left,up,right,right,right,right,right,right,right,right,right,right,"
-                        "up,right,up,up,up,right,right,right,right,right,right,right,right,right,down"},
-    };
-    for (const Route& route : routes) {
-        SCOPED_TRACE(route.file);
+TEST(SimLevels, EachLevelsHintEndsWithTheHeadInTheGate) {
+    std::ifstream in(testing_support::TestWorld::AssetsDir() + "/guide.txt");
+    ASSERT_TRUE(in) << "no packaged guide.txt";
+    int levels = 0;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t slash = line.find('/');
+        if (slash == std::string::npos || slash + 1 == line.size()) continue;  // a level without a hint
+        const std::string level = line.substr(0, line.find('.'));
+        SCOPED_TRACE(level);
+        ++levels;
         SimRequest req;
         req.packagedDir = testing_support::TestWorld::AssetsDir();
-        req.levelFile = req.packagedDir + "/levels/" + route.file;
-        req.moves = SplitMoves(route.moves);
+        req.levelFile = req.packagedDir + "/levels/" + level + ".txt";
+        req.moves = SplitMoves(line.substr(slash + 1));
         std::optional<Vec3> gate;
         req.onRest = [&](const game::PlayerController& h) {
             if (!gate) gate = GateOfLevel(h);
@@ -95,6 +75,7 @@ TEST(SimLevels, EachLevelsRouteEndsWithTheHeadInTheGate) {
         EXPECT_NEAR(j["head"]["x"].get<float>(), gate->x, 1e-4f);
         EXPECT_NEAR(j["head"]["y"].get<float>(), gate->y, 1e-4f);
     }
+    EXPECT_EQ(levels, 12) << "every level has its hint";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/prefs/Prefs.h"
 #include "game/frame/GameManager.h"
+#include "game/guide/GuideManager.h"
 #include "game/store/ShopManager.h"
 #include "support/PlayScene.h"
 #include "support/TempDir.h"
@@ -234,6 +235,36 @@ TEST(LevelFlow, DesktopKeysPressThePlaySceneControls) {
 
     s.tw.PressKey(engine::Key::Escape);
     EXPECT_EQ(s.tw.world.ActiveScene().Name(), "MainMenu");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A bought hint shows the packaged solution step by step, one cell ahead of the head.
+TEST(LevelFlow, AHintLeadsThroughTheLevelToTheGate) {
+    testing_support::PlaySceneOptions o;
+    o.prefs.push_back({"HintChance", 1});
+    testing_support::PlayScene s(o);
+    s.Click("Canvas/HintButton");
+    GuideManager* guide = GuideManager::Instance();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(guide->Guiding());
+    int steps = 0;
+    while (guide->Guiding() && steps < 20) {
+        engine::SceneObject* sign = guide->guidingSign.Get();
+        ASSERT_NE(sign, nullptr) << "step " << steps;
+        const engine::Vec3 next = sign->GetTransform().Position() - s.Head()->GetTransform().Position();
+        EXPECT_TRUE(next == engine::Vec3(0.6f, 0, 0)) << "level 1 goes right all the way: " << next.ToString();
+        ASSERT_TRUE(s.Step(engine::Key::D));
+        ++steps;
+    }
+    ASSERT_TRUE(s.Settle(600));
+    EXPECT_TRUE(s.Levels().wined);
+    EXPECT_EQ(steps, 6);
+    EXPECT_EQ(ShopManager::HintChanceNum, 0);
 }
 
 }  // namespace

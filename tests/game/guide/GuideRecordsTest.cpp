@@ -1,0 +1,93 @@
+// The records file: the table read from the packaged copy when the play scene
+// starts, and written whole into the writable folder when a recording ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/flow/LevelManager.h"
+#include "game/guide/GuideManager.h"
+#include "game/guide/IOManager.h"
+#include "support/TempDir.h"
+#include "support/TestWorld.h"
+
+namespace game {
+namespace {
+
+struct Records {
+    testing_support::TestWorld tw;
+    testing_support::TempDir packaged;
+    IOManager* io = nullptr;
+    GuideManager* guide = nullptr;
+
+    explicit Records(const std::string* file) {
+        tw.platform.folders = engine::Folders(tw.dataDir.Path(), packaged.Path());
+        if (file) testing_support::WriteBytes(packaged / "guide.txt", *file);
+        io = &tw.Add<IOManager>(tw.Create("IOManager"));
+        guide = &tw.Add<GuideManager>(tw.Create("GuideManager"));
+        tw.Frames(1);
+    }
+};
+
+TEST(GuideRecords, LinesAreMatchedToLevelsByTheirFirstNumber) {
+    const std::string file =
+        "level0.guide/right,right,up,left\n"
+        "level3.guide/up,up\n"
+        "3/left\n"              // the first number and what follows the first "/" are all that count
+        "level7.guide/\n"
+        "no digits at all\n"
+        "level99.guide/up\n"    // no such level
+        "level5.guide/down\r\n";  // a carriage return stays with the record
+    Records r(&file);
+    ASSERT_EQ(r.guide->Records.size(), 13u);
+    const std::vector<std::string> want = {"right,right,up,left", "", "", "left", "", "down\r", "", "", "", "", "",
+                                           "", ""};
+    EXPECT_EQ(r.guide->Records, want);
+    EXPECT_TRUE(r.tw.log.Contains("读取成功"));
+}
+
+TEST(GuideRecords, AMissingFileLeavesEveryLevelWithoutAHint) {
+    Records r(nullptr);
+    EXPECT_EQ(r.guide->Records, std::vector<std::string>(13));
+    r.guide->StartGuide();
+    EXPECT_TRUE(r.tw.log.Contains("未录制引导"));
+    EXPECT_TRUE(r.tw.log.Contains("引导完成"));
+    EXPECT_FALSE(r.guide->Guiding());
+}
+
+TEST(GuideRecords, ARecordingReplacesTheWholeWrittenFile) {
+    const std::string file = "level1.guide/up\nlevel2.guide/down,left\n";
+    Records r(&file);
+    testing_support::WriteBytes(r.tw.dataDir / "guide.txt", "old line one\nold line two\nold three\n");
+    r.guide->Recording = true;
+    for (const char* w : {"right", "right", "up", "left"})
+        r.guide->RecordStep(GuideManager::StringToDirection(w));
+    r.guide->EndRecording();  // no level manager: the first level
+    EXPECT_FALSE(r.guide->Recording);
+    std::string want;
+    for (int i = 0; i <= 12; ++i) {
+        const char* entry = i == 0 ? "right,right,up,left" : i == 1 ? "up" : i == 2 ? "down,left" : "";
+        want += "level" + std::to_string(i) + ".guide/" + entry + "\n";
+    }
+    EXPECT_EQ(testing_support::ReadBytes(r.tw.dataDir / "guide.txt"), want);
+    EXPECT_TRUE(r.tw.log.Contains("录制完成"));
+
+    // Read back, the file gives the same table.
+    testing_support::WriteBytes(r.packaged / "guide.txt", want);
+    r.guide->ReadAllRecord();
+    EXPECT_EQ(r.guide->Records[0], "right,right,up,left");
+    EXPECT_EQ(r.guide->Records[3], "");
+}
+
+TEST(GuideRecords, AFailedWriteIsNoFinishedRecording) {
+    Records r(nullptr);
+    r.tw.platform.folders = engine::Folders(r.tw.dataDir / "missing/folder", r.packaged.Path());
+    r.guide->Recording = true;
+    r.guide->RecordStep(GuideManager::StringToDirection("up"));
+    r.guide->EndRecording();
+    EXPECT_FALSE(r.tw.log.Contains("录制完成"));
+    EXPECT_TRUE(r.tw.log.Contains("GuideManager: recording not written: cannot write"));
+}
+
+}  // namespace
+}  // namespace game
