@@ -75,6 +75,8 @@ engine::Status TakeShot(const ShotRequest& req) {
 
     engine::SceneRenderer renderer(req.packagedDir, engine::SceneRenderer::DefaultFontPath());
     engine::RgbaImage image(req.width, req.height);
+    const engine::Viewport view = engine::Viewport::Letterboxed(req.width, req.height);
+    world.SetScreenSize(view.width, view.height);
     world.RunFrames(req.frames - 1);
     // Drawn where the frame draws, so the picture is what a window would show for it.
     world.SetRenderer([&](engine::World& w) { renderer.Render(w, image); });

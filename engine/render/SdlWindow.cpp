@@ -121,11 +121,13 @@ bool SdlWindow::PollEvents(Input& input) {
     return open;
 }
 
-void SdlWindow::Draw(const World& world, SceneRenderer& renderer) {
+void SdlWindow::Draw(World& world, SceneRenderer& renderer) {
     Handles& h = *sdl;
     int w = 0, hgt = 0;
     if (SDL_GetRendererOutputSize(h.renderer, &w, &hgt) != 0 || w <= 0 || hgt <= 0) return;  // minimised
     if (frame.width != w || frame.height != hgt) frame = RgbaImage(w, hgt);
+    const Viewport view = Viewport::Letterboxed(w, hgt);
+    world.SetScreenSize(view.width, view.height);
     renderer.Render(world, frame);
     if (!h.texture || h.textureWidth != w || h.textureHeight != hgt) {
         if (h.texture) SDL_DestroyTexture(h.texture);

@@ -55,7 +55,7 @@ public:
     /// Moves the pending window events into input; false once the player has closed the window.
     bool PollEvents(Input& input);
     /// Draws world at the window's drawable size and shows it.
-    void Draw(const World& world, SceneRenderer& renderer);
+    void Draw(World& world, SceneRenderer& renderer);
     /// The picture last drawn (empty before the first Draw).
     const RgbaImage& LastFrame() const { return frame; }
     /// Sleeps until the next frame of 60 per second is due.

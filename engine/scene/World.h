@@ -139,6 +139,15 @@ public:
     void SetPlatform(Platform* p) { platform = p; }
     Platform& GetPlatform() const;
 
+    /// The size in pixels of the view the game is shown in (the 16:9 picture inside a
+    /// window's bars), as the drawing backend last reported it; headless runs keep the
+    /// 1920 x 1080 reference.
+    int ScreenWidth() const { return screenWidth; }
+    int ScreenHeight() const { return screenHeight; }
+    void SetScreenSize(int width, int height) {
+        if (width > 0 && height > 0) screenWidth = width, screenHeight = height;
+    }
+
     /// Called once per frame, after frame tasks (the drawing backend).
     void SetRenderer(std::function<void(World&)> r) { renderer = std::move(r); }
     /// Where runtime debug lines go; none in normal play.
@@ -171,6 +180,8 @@ private:
 
     const Registry& registry;
     WorldSettings settings;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
     std::unique_ptr<Physics> physics;
     Input input;
     TaskScheduler tasks;

@@ -2,6 +2,9 @@
 #include "game/objects/Block.h"
 #include "game/objects/Food.h"
 #include "game/objects/PushableObject.h"
+#include "game/objects/RotateItem.h"
+#include "game/objects/SpriteScaler.h"
+#include "game/objects/SpriteSorter.h"
 #include "game/objects/WarmHole.h"
 #include "game/register.h"
 
@@ -38,6 +41,16 @@ void RegisterObjects(engine::Registry& reg) {
     // No fields: the gate is its object's shape (tag, trigger, marker child). OpenTheGate
     // takes a direction, which no control binding can pass, so it stays a code call.
     reg.Component<WarmHole>("WarmHole");
+    reg.Component<ScriptAnimation::RotateItem>("RotateItem")
+        .Field("speed", &ScriptAnimation::RotateItem::speed)
+        .Field("x", &ScriptAnimation::RotateItem::x)
+        .Field("y", &ScriptAnimation::RotateItem::y)
+        .Field("z", &ScriptAnimation::RotateItem::z);
+    reg.Component<SpriteScaler>("SpriteScaler").Field("standarSize", &SpriteScaler::standarSize);
+    reg.Component<SpriteSorter>("SpriteSorter")
+        .Field("renders", &SpriteSorter::renders)
+        .Field("resetTime", &SpriteSorter::resetTime)
+        .Field("remainTimeToReset", &SpriteSorter::remainTimeToReset);
 }
 
 }  // namespace game
