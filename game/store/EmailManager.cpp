@@ -1,0 +1,81 @@
+#include "game/store/EmailManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/host/Host.h"
+#include "engine/io/Platform.h"
+#include "engine/scene/World.h"
+
+namespace game {
+namespace {
+
+// The length of the UTF-8 sequence starting at s[i], or 0 when it is not a valid one.
+std::size_t SequenceLength(const std::string& s, std::size_t i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((byte(i + k) >> 6) != 0x2) return 0;
+    unsigned cp = n == 1 ? c : c & (0xFF >> (n + 1));
+    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+    static const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string EmailManager::Displayable(const std::string& value) {
+    std::string out;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < value.size() && chars < maxMailboxChars;) {
+        std::size_t n = SequenceLength(value, i);
+        if (n == 0) {
+            ++i;  // a stray byte is dropped, not guessed at
+            continue;
+        }
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        bool control = n == 1 && (c < 0x20 || c == 0x7F);
+        if (!control) {
+            out.append(value, i, n);
+            ++chars;
+        }
+        i += n;
+    }
+    return out;
+}
+
+void EmailManager::OnActivate() {
+    SetEmail(Object().Name(), "setEmail", TestValue);
+    // The label only shows the mailbox; it must not act as a button.
+    if (engine::Button* button = GetComponent<engine::Button>()) button->SetEnabled(false);
+}
+
+void EmailManager::OnReset() {
+    engine::Log("邮箱检测器已就绪");
+    if (!EmailNum) EmailNum = Object().GetComponentInChildren<engine::TextLabel>(true);
+}
+
+void EmailManager::SetEmail(const std::string& EmailManagerName, const std::string& SetMethod,
+                            const std::string& testValue) {
+    ShowAD("SetEmail", EmailManagerName, SetMethod, testValue);
+}
+
+void EmailManager::setEmail(const std::string& value) {
+    if (value == "-1") {
+        engine::Log("隐藏" + Object().Name());
+        Object().SetActive(false);
+        return;
+    }
+    // The host's answer is shown and nothing more; it is cleaned so that it shows as one short line.
+    if (engine::TextLabel* label = EmailNum.Get()) label->text = "客服邮箱：" + Displayable(value) + mailDomain;
+}
+
+void EmailManager::ShowAD(const std::string& ADName, const std::string& ObjectName, const std::string& Method,
+                          const std::string& Value) {
+    engine::World& world = GetWorld();
+    // A host without the method, or no host at all, leaves the label as the scene has it.
+    (void)world.GetPlatform().GetHost().Call(world, ADName, {ObjectName, Method, Value});
+}
+
+}  // namespace game
