@@ -906,6 +906,91 @@ def icon_retreat():
     return cv
 
 
+# ---------------------------------------------------------------- the level-select menu
+#
+# A tile is a 180-pixel cell: open levels sit on a cream socket (the available
+# image) with the pressable green face inset 15 pixels; a locked level shows only
+# a grey stone face with a padlock; a completed one adds a gold star badge on the
+# face's top-right corner.
+
+LEVEL_GREEN = (104, 190, 96)
+LEVEL_STONE = (168, 170, 176)
+
+
+def level_socket():
+    w = h = 180
+    cv = Canvas(w, h)
+    cv.shape(lambda x, y: sd_box(x, y, 90, 86, 84, 84, 46) - 2, (60, 30, 20, 0.16))
+    cv.outlined(lambda x, y: sd_box(x, y, 90, 90, 84, 84, 46),
+                lambda x, y, d: mix((248, 230, 200), CREAM, clamp(y / h)), (214, 170, 120), 5)
+    return cv
+
+
+def level_tile(state):
+    w = h = 150
+    cv = Canvas(w, h)
+    button_base(cv, w, h, LEVEL_GREEN, state)
+    return cv
+
+
+def padlock_sdf(cx, cy, s):
+    def f(x, y):
+        body = sd_box(x, y, cx, cy - s * 0.18, s * 0.42, s * 0.32, s * 0.1)
+        shackle = sd_arc(x, y, cx, cy + s * 0.12, s * 0.26, s * 0.075, 0.0, math.pi)
+        legs = min(sd_box(x, y, cx - s * 0.26, cy + s * 0.06, s * 0.075, s * 0.08),
+                   sd_box(x, y, cx + s * 0.26, cy + s * 0.06, s * 0.075, s * 0.08))
+        return min(body, shackle, legs)
+    return f
+
+
+def level_locked():
+    w = h = 150
+    cv = Canvas(w, h)
+    cx, cy, line, st = button_base(cv, w, h, LEVEL_STONE, "normal")
+    sdf = padlock_sdf(cx, cy, 78)
+    glyph(cv, sdf, line, st)
+    hole = lambda x, y: min(sd_circle(x, y, cx, cy - 78 * 0.14, 78 * 0.075),
+                            sd_box(x, y, cx, cy - 78 * 0.26, 78 * 0.03, 78 * 0.09, 78 * 0.02))
+    cv.shape(hole, darken(LEVEL_STONE, 0.45))
+    return cv
+
+
+def star_sdf(cx, cy, r_out, r_in):
+    pts = []
+    for k in range(10):
+        a = math.pi / 2 + k * math.pi / 5
+        r = r_out if k % 2 == 0 else r_in
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return lambda x, y: sd_polygon(x, y, pts) - r_out * 0.06
+
+
+def level_star():
+    w = h = 80
+    cv = Canvas(w, h)
+    sdf = star_sdf(40, 39, 33, 15)
+    gold, light, line = (255, 200, 60), (255, 238, 150), (190, 120, 30)
+    cv.shape(lambda x, y: sdf(x, y + 3) - 1, (0, 0, 0, 0.2))
+    cv.outlined(sdf, lambda x, y, d: mix(gold, light, clamp((y - 20) / 40)), line, 3.5)
+    cv.shape(lambda x, y: sparkle(x, y, 34, 48, 7), (255, 255, 255, 0.9))
+    return cv
+
+
+def level_board():
+    """The card the level tiles lie on: the panel's cream and warm border, drawn at
+    its own size so its corners stay round."""
+    w, h = 1320, 560
+    cv = Canvas(w, h)
+    rad = 64
+    m = 14
+    card = lambda x, y: sd_box(x, y, w / 2, h / 2 + 4, w / 2 - m, h / 2 - m - 4, rad)
+    cv.shape(lambda x, y: sd_box(x, y, w / 2, h / 2 - 6, w / 2 - m, h / 2 - m - 4, rad) - 4,
+             lambda x, y, d: (60, 30, 20, 0.22 * clamp(-d / 10)))
+    cv.outlined(card, lambda x, y, d: mix((250, 236, 212), CREAM, clamp(y / h)), (196, 142, 96), 8)
+    inner = lambda x, y: abs(sd_box(x, y, w / 2, h / 2 + 4, w / 2 - m - 22, h / 2 - m - 26, rad - 20)) - 2.5
+    cv.shape(inner, (226, 196, 160, 0.9))
+    return cv
+
+
 # ---------------------------------------------------------------- the list
 
 SPRITES = {}
@@ -953,6 +1038,109 @@ ui("ui/panel", panel)
 ui("ui/icon_diamond", icon_diamond)
 ui("ui/icon_hint", icon_hint)
 ui("ui/icon_retreat", icon_retreat)
+ui("ui/level_socket", level_socket)
+for state in ("normal", "pressed", "disabled"):
+    ui("ui/level_tile" + ("" if state == "normal" else "_" + state), lambda state=state: level_tile(state))
+ui("ui/level_locked", level_locked)
+ui("ui/level_star", level_star)
+ui("ui/level_board", level_board)
+
+
+# ---------------------------------------------------------------- skins
+#
+# A skin is a look the player buys with diamonds; the skins view and the skin
+# display show each as a little coiled snake in the skin's colours. Skin 0 is the
+# snake of the levels.
+
+SKIN_PALETTES = [
+    # (even, odd, line)
+    (SNAKE_EVEN, SNAKE_ODD, SNAKE_LINE),
+    ((112, 178, 240), (76, 140, 220), (30, 66, 130)),
+    ((252, 170, 84), (236, 128, 56), (136, 64, 30)),
+    ((196, 150, 240), (158, 110, 220), (80, 44, 130)),
+]
+SKIN_W, SKIN_H = 240, 160
+
+
+def skin_path():
+    """The coil's centre line: a gentle wave from the tail (left) to the head (right)."""
+    pts = []
+    for k in range(25):
+        t = k / 24
+        x = 34 + t * 150
+        y = 72 + 26 * math.sin(t * 2.4 * math.pi + 0.4) * (0.45 + 0.55 * t)
+        pts.append((x, y))
+    return pts
+
+
+def skin_preview(palette, locked=False):
+    even, odd, line = palette
+    cv = Canvas(SKIN_W, SKIN_H)
+    pts = skin_path()
+    hx, hy = pts[-1][0] + 14, pts[-1][1] + 4
+
+    def body(x, y):
+        d = 1e9
+        for k in range(len(pts) - 1):
+            r = 8 + 13 * (k / (len(pts) - 1)) ** 0.6  # thin at the tail
+            d = min(d, sd_segment(x, y, pts[k][0], pts[k][1], pts[k + 1][0], pts[k + 1][1], r))
+        return smin(d, sd_circle(x, y, hx, hy, 27), 10)
+
+    if locked:
+        grey, dark = (196, 190, 184), (150, 144, 138)
+        cv.shape(lambda x, y: body(x, y - 4), (0, 0, 0, 0.12))
+        cv.outlined(body, grey, dark, 4.0)
+        # A padlock over the coil's middle.
+        cx, cy = SKIN_W / 2, 70
+        cv.shape(lambda x, y: sd_arc(x, y, cx, cy + 14, 18, 5.5, 0.0, math.pi), INK)
+        cv.outlined(lambda x, y: sd_box(x, y, cx, cy - 6, 28, 22, 7), (250, 206, 92), INK, 4.0)
+        cv.shape(lambda x, y: min(sd_circle(x, y, cx, cy - 2, 6), sd_box(x, y, cx, cy - 12, 2.5, 9)), INK)
+        return cv
+
+    def fill(x, y, d):
+        # Bands across the coil alternate the skin's two colours, as the segments do in play.
+        c = even if int((x - 20) // 22) % 2 == 0 else odd
+        inside = clamp(-d / 14)
+        c = mix(darken(c, 0.12), c, inside)
+        return mix(c, SNAKE_BELLY, 0.22 * smoothstep(0.5, 1.0, inside))
+    cv.shape(lambda x, y: body(x, y + 5) - 1, (0, 0, 0, 0.16))
+    cv.outlined(body, fill, line, 4.0)
+    # The face looks ahead: two eyes and a blush, as the head in play.
+    for ex, ey in ((hx + 2, hy + 11), (hx + 12, hy - 3)):
+        cv.outlined(lambda x, y, ex=ex, ey=ey: sd_circle(x, y, ex, ey, 8.5), EYE_WHITE, line, 2.0)
+        cv.shape(lambda x, y, ex=ex, ey=ey: sd_circle(x, y, ex + 2.5, ey, 4.8), EYE_DARK)
+        cv.shape(lambda x, y, ex=ex, ey=ey: sd_circle(x, y, ex + 1.5, ey + 2, 1.7), (255, 255, 255))
+    cv.shape(lambda x, y: sd_circle(x, y, hx + 4, hy - 15, 5), BLUSH, alpha=0.85)
+    cv.shape(lambda x, y: sd_arc(x, y, hx + 14, hy - 12, 7, 1.6, -2.4, -0.6), line)
+    return cv
+
+
+def skin_tile():
+    """The card under each skin of the skins view."""
+    w = h = 260
+    cv = Canvas(w, h)
+    card = lambda x, y: sd_box(x, y, w / 2, h / 2 + 3, w / 2 - 10, h / 2 - 13, 34)
+    cv.shape(lambda x, y: sd_box(x, y, w / 2, h / 2 - 5, w / 2 - 10, h / 2 - 13, 34) - 3, (60, 30, 20, 0.18))
+    cv.outlined(card, lambda x, y, d: mix((246, 228, 200), (255, 250, 238), clamp(y / h)), (206, 158, 112), 5)
+    return cv
+
+
+def skin_frame():
+    """The ring round the chosen skin's card: gold, with a sparkle at a corner."""
+    w = h = 276
+    cv = Canvas(w, h)
+    ring = lambda x, y: abs(sd_box(x, y, w / 2, h / 2, w / 2 - 12, h / 2 - 12, 40)) - 6
+    cv.shape(lambda x, y: ring(x, y) - 4, (255, 214, 90, 0.35))
+    cv.outlined(ring, lambda x, y, d: mix((240, 170, 40), (255, 232, 130), clamp(y / h)), (170, 104, 24), 2.5)
+    cv.outlined(lambda x, y: sparkle(x, y, w - 30, h - 30, 22), (255, 255, 235), (200, 130, 30), 2.0)
+    return cv
+
+
+for n, pal in enumerate(SKIN_PALETTES):
+    ui("ui/skin_%d" % n, lambda pal=pal: skin_preview(pal))
+ui("ui/skin_locked", lambda: skin_preview(SKIN_PALETTES[0], locked=True))
+ui("ui/skin_tile", skin_tile)
+ui("ui/skin_frame", skin_frame)
 
 
 def render(name):

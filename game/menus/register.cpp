@@ -1,4 +1,9 @@
 #include "engine/data/Register.h"
+#include "game/menus/AudioManager.h"
+#include "game/menus/GridLayout.h"
+#include "game/menus/LevelItemMaker.h"
+#include "game/menus/LevelViewItem.h"
+#include "game/menus/StartButton.h"
 #include "game/menus/TextTranslator.h"
 #include "game/menus/TextTranslatorManager.h"
 #include "game/register.h"
@@ -40,6 +45,25 @@ void RegisterMenus(engine::Registry& reg) {
     reg.Enum<TextTranslatorManager::Keys>("Keys", {{"LevelNum", TextTranslatorManager::Keys::LevelNum}});
     reg.Component<TextTranslatorManager>("TextTranslatorManager").Field("language", &TextTranslatorManager::language);
     reg.Component<TextTranslator>("TextTranslator").Field("fields", &TextTranslator::fields);
+    reg.Component<LevelViewItem>("LevelViewItem")
+        .Field("levelNo", &LevelViewItem::levelNo)
+        .Field("availableImg", &LevelViewItem::availableImg)
+        .Field("completeImg", &LevelViewItem::completeImg)
+        .Field("lockImg", &LevelViewItem::lockImg)
+        .Field("enterBtn", &LevelViewItem::enterBtn)
+        .Field("levelText", &LevelViewItem::levelText)
+        .Operation("Init", &LevelViewItem::Init)
+        .Operation("LoadLevel", &LevelViewItem::LoadLevel);
+    reg.Component<LevelItemMaker>("LevelItemMaker")
+        .Field("num", &LevelItemMaker::num)
+        .Field("itemTemplate", &LevelItemMaker::itemTemplate)
+        .Field("view", &LevelItemMaker::view);
+    reg.Component<StartButton>("StartButton").Operation("OnClick", &StartButton::OnClick);
+    reg.Component<GridLayout>("GridLayout")
+        .Field("cellSize", &GridLayout::cellSize)
+        .Field("spacing", &GridLayout::spacing)
+        .Field("columns", &GridLayout::columns);
+    reg.Component<AudioManager>("AudioManager");
 }
 
 }  // namespace game
