@@ -4,32 +4,23 @@
 // to open its more-games page.
 #include <string>
 
-#include "engine/scene/Component.h"
+#include "game/store/HostMenuButton.h"
 
 namespace game {
 
-class MoreGameManager : public engine::Component {
+class MoreGameManager : public HostMenuButton {
 public:
-    // Scene field: sent with every query.
-    std::string TestValue = "-1";
-
-    void OnActivate() override;
-    void OnReset() override;
+    MoreGameManager() : HostMenuButton({"SetMoreGame", "setMoreGame", "MoreGame", "更多精彩检测器已就绪"}) {}
 
     /// Sends the visibility query.
     void SetMoreGame(const std::string& MoreGameManagerName, const std::string& SetMethod,
-                     const std::string& testValue);
+                     const std::string& testValue) {
+        Query(MoreGameManagerName, SetMethod, testValue);
+    }
     /// The host's answer: "-1" hides the button; anything else leaves it as it is.
-    void setMoreGame(const std::string& value);
+    void setMoreGame(const std::string& value) { Answer(value); }
     /// Asks the host to show more games.
-    void MoreGame();
-
-private:
-    void ShowAD(const std::string& ADName);
-    void ShowAD(const std::string& ADName, const std::string& ObjectName, const std::string& Method,
-                const std::string& Value);
-
-    bool FirstEnable = false;  // the click listener has been added
+    void MoreGame() { Open(); }
 };
 
 }  // namespace game

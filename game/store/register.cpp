@@ -75,12 +75,13 @@ void RegisterStore(engine::Registry& reg) {
         .Field("EmailNum", &EmailManager::EmailNum)
         .Field("TestValue", &EmailManager::TestValue)
         .HostOperation("setEmail", &EmailManager::setEmail);
+    // TestValue lives on the shared base; the explicit field type lets its member pointer convert.
     reg.Component<MoreGameManager>("MoreGameManager")
-        .Field("TestValue", &MoreGameManager::TestValue)
+        .Field<std::string>("TestValue", &MoreGameManager::TestValue)
         .Operation("MoreGame", &MoreGameManager::MoreGame)
         .HostOperation("setMoreGame", &MoreGameManager::setMoreGame);
     reg.Component<PolicyManager>("PolicyManager")
-        .Field("TestValue", &PolicyManager::TestValue)
+        .Field<std::string>("TestValue", &PolicyManager::TestValue)
         .Operation("Policy", &PolicyManager::Policy)
         .HostOperation("setPolicy", &PolicyManager::setPolicy);
 }
