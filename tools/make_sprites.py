@@ -1143,6 +1143,33 @@ ui("ui/skin_tile", skin_tile)
 ui("ui/skin_frame", skin_frame)
 
 
+# ---------------------------------------------------------------- the snake in a skin's colours
+#
+# A bought skin dresses the snake in play as its preview shows it: the snake's own
+# drawings, run with the skin's palette in place of the green one, under
+# skins/<n>/ with the same names as in snake/. Skin 0 is snake/ itself.
+
+
+def in_palette(palette, make):
+    def run():
+        global SNAKE_EVEN, SNAKE_ODD, SNAKE_LINE, HEAD_BASE
+        saved = SNAKE_EVEN, SNAKE_ODD, SNAKE_LINE, HEAD_BASE
+        even, odd, line = palette
+        # The green head sits a quarter of the way from the even band to the odd one.
+        SNAKE_EVEN, SNAKE_ODD, SNAKE_LINE, HEAD_BASE = even, odd, line, mix(even, odd, 0.25)
+        try:
+            return make()
+        finally:
+            SNAKE_EVEN, SNAKE_ODD, SNAKE_LINE, HEAD_BASE = saved
+    return run
+
+
+SNAKE_PARTS = [name for name in SPRITES if name.startswith("snake/")]
+for n, pal in enumerate(SKIN_PALETTES[1:], start=1):
+    for name in SNAKE_PARTS:
+        cell("skins/%d/%s" % (n, name[len("snake/"):]), in_palette(pal, SPRITES[name][0]))
+
+
 def render(name):
     make, sidecar = SPRITES[name]
     cv = make()
