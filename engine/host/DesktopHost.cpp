@@ -123,7 +123,11 @@ void DesktopHost::State::Tick(World& world) {
     // Answers may make new calls; those are queued for a later frame again.
     for (auto& m : due) DeliverHostMessage(world, m);
 
-    if (adverts.empty() || adverts.front().startFrame >= now) return;
+    if (adverts.empty()) return;
+    // Keys wait, like presses, while an advert covers the game: the next two frames'
+    // worth, renewed every frame it shows.
+    world.GetInput().HoldKeys(2);
+    if (adverts.front().startFrame >= now) return;
     if (!placeholder) ShowPlaceholder(world);
     Advert& current = adverts.front();
     current.remaining -= world.DeltaTime();
@@ -192,6 +196,7 @@ Status DesktopHost::Call(World& world, const std::string& method, const std::vec
     if (OneOf(method, rewardedAdverts)) {
         EnsureTicker(world);
         state->adverts.push_back({method + "_CallBack", world.FrameCount()});
+        world.GetInput().HoldKeys(2);
         if (state->adverts.size() == 1) state->ShowPlaceholder(world);
         return {};
     }

@@ -32,6 +32,13 @@ public:
     /// Makes the queued events this frame's events. Called by the world.
     void Latch();
 
+    /// Drops the keys of the next `frames` frames (at least; a longer hold stays): a
+    /// full-screen overlay, such as an advert, keeps them from reaching the game.
+    /// Holders renew it each frame, so a hold whose holder is gone runs out by itself.
+    void HoldKeys(int frames) {
+        if (frames > keysHeld) keysHeld = frames;
+    }
+
     /// Whether key went down in this frame.
     bool KeyDown(Key key) const { return key != Key::None && down[static_cast<int>(key)]; }
     const std::vector<PointerPress>& Presses() const { return presses; }
@@ -41,6 +48,7 @@ private:
     std::vector<PointerPress> queuedPresses;
     bool down[static_cast<int>(Key::Count)] = {};
     std::vector<PointerPress> presses;
+    int keysHeld = 0;
 };
 
 }  // namespace engine

@@ -100,7 +100,9 @@ TEST(DesktopHost, RewardedAdvertBlocksTheScreenForTwoSecondsThenRewardsOnce) {
     EXPECT_EQ(countdown(), "Advert 2");
 
     t.Click(960, 540);
-    t.Frames(60);
+    t.PressKey(Key::D);
+    EXPECT_FALSE(t.world.GetInput().KeyDown(Key::D)) << "keys stop at the advert too";
+    t.Frames(59);
     EXPECT_EQ(countdown(), "Advert 1");
     t.Frames(58);  // 119 frames of game time since the request
     EXPECT_EQ(clicks, 0) << "presses stop at the advert";
@@ -114,6 +116,8 @@ TEST(DesktopHost, RewardedAdvertBlocksTheScreenForTwoSecondsThenRewardsOnce) {
     EXPECT_EQ(store.rewards, 1) << "one reward per request";
     t.Click(960, 540);
     EXPECT_EQ(clicks, 1);
+    t.PressKey(Key::D);
+    EXPECT_TRUE(t.world.GetInput().KeyDown(Key::D)) << "and keys reach the game again";
 }
 
 TEST(DesktopHost, OtherAdvertsAndPagesSucceedAndOnlyLog) {

@@ -72,7 +72,9 @@ protected:
 
 std::string Show(const std::vector<GridPos>& cells) {
     std::string s;
-    for (GridPos p : cells) s += "(" + std::to_string(p.col) + "," + std::to_string(p.row) + ") ";
+    // Appended piece by piece: "(" + std::to_string(...) trips a false -Wrestrict in GCC 12.
+    for (GridPos p : cells)
+        s.append("(").append(std::to_string(p.col)).append(",").append(std::to_string(p.row)).append(") ");
     return s;
 }
 
