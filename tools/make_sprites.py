@@ -838,22 +838,16 @@ def wide_button(state):
     return cv
 
 
-def panel():
+def panel(w=900, h=560):
     """The card behind a panel's contents: cream, rounded, with a soft shadow and a
-    warm border."""
-    w, h = 900, 560
+    warm border. Other cards use it at their own size, so their corners stay round."""
     cv = Canvas(w, h)
     rad = 64
     m = 14
     card = lambda x, y: sd_box(x, y, w / 2, h / 2 + 4, w / 2 - m, h / 2 - m - 4, rad)
     cv.shape(lambda x, y: sd_box(x, y, w / 2, h / 2 - 6, w / 2 - m, h / 2 - m - 4, rad) - 4,
              lambda x, y, d: (60, 30, 20, 0.22 * clamp(-d / 10)))
-
-    def fill(x, y, d):
-        t = clamp(y / h)
-        c = mix((250, 236, 212), CREAM, t)
-        return c
-    cv.outlined(card, fill, (196, 142, 96), 8)
+    cv.outlined(card, lambda x, y, d: mix((250, 236, 212), CREAM, clamp(y / h)), (196, 142, 96), 8)
     inner = lambda x, y: abs(sd_box(x, y, w / 2, h / 2 + 4, w / 2 - m - 22, h / 2 - m - 26, rad - 20)) - 2.5
     cv.shape(inner, (226, 196, 160, 0.9))
     return cv
@@ -976,19 +970,8 @@ def level_star():
 
 
 def level_board():
-    """The card the level tiles lie on: the panel's cream and warm border, drawn at
-    its own size so its corners stay round."""
-    w, h = 1320, 560
-    cv = Canvas(w, h)
-    rad = 64
-    m = 14
-    card = lambda x, y: sd_box(x, y, w / 2, h / 2 + 4, w / 2 - m, h / 2 - m - 4, rad)
-    cv.shape(lambda x, y: sd_box(x, y, w / 2, h / 2 - 6, w / 2 - m, h / 2 - m - 4, rad) - 4,
-             lambda x, y, d: (60, 30, 20, 0.22 * clamp(-d / 10)))
-    cv.outlined(card, lambda x, y, d: mix((250, 236, 212), CREAM, clamp(y / h)), (196, 142, 96), 8)
-    inner = lambda x, y: abs(sd_box(x, y, w / 2, h / 2 + 4, w / 2 - m - 22, h / 2 - m - 26, rad - 20)) - 2.5
-    cv.shape(inner, (226, 196, 160, 0.9))
-    return cv
+    """The card the level tiles lie on: the panel's card at its own size."""
+    return panel(1320, 560)
 
 
 # ---------------------------------------------------------------- the list
