@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Platform.h"
 #include "engine/scene/World.h"
+#include "game/flow/RetreatManager.h"
 #include "game/frame/GameManager.h"
 #include "game/guide/GuideManager.h"
 #include "game/menus/TextTranslatorManager.h"
@@ -52,6 +53,8 @@ void LevelManager::LoadLevel(std::int32_t levelNum) {
         levelNum = levelNum < 0 ? 0 : count - 1;
     }
     if (GuideManager* guide = GuideManager::Instance(); guide && guide->Guiding()) guide->EndGuiding();
+    // Snapshots of the level left behind would replace this one under its label.
+    if (RetreatManager* retreat = RetreatManager::Instance()) retreat->ClearSteps();
     wined = false;
     currentLevel = levelNum;
     GameManager::loadLevel = levelNum;

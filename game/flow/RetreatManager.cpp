@@ -40,12 +40,19 @@ void RetreatManager::RecordStep() {
     reateatSteps.push_back(copy);
 }
 
-void RetreatManager::Retreat() {
+void RetreatManager::ClearSteps() {
+    // The snapshots are inactive copies that nothing else refers to.
+    for (auto& step : reateatSteps)
+        if (engine::SceneObject* copy = step.Get()) GetWorld().Destroy(*copy);
+    reateatSteps.clear();
+}
+
+bool RetreatManager::StepBack() {
     ShopManager* shop = ShopManager::Instance();
     LevelManager* lm = LevelManager::Instance();
     if (reateatSteps.empty() || ShopManager::RetreatChanceNum < 1 || !shop || !lm) {
         if (shop) shop->OpenStore();
-        return;
+        return false;
     }
     engine::Ref<engine::SceneObject> copy = reateatSteps.back();
     reateatSteps.pop_back();
@@ -54,7 +61,7 @@ void RetreatManager::Retreat() {
     // step is not paid for.
     if (!copy) {
         shop->OpenStore();
-        return;
+        return false;
     }
     shop->UseRetreat(1);
     if (GuideManager* guide = GuideManager::Instance(); guide && guide->Guiding()) guide->EndGuiding();
@@ -63,6 +70,7 @@ void RetreatManager::Retreat() {
     PlayerController::CheckInstance();
     if (level) GetWorld().Destroy(*level);
     lm->ExchangeStepsClone(*copy);
+    return true;
 }
 
 }  // namespace game

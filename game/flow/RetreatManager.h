@@ -20,7 +20,12 @@ public:
     /// Pushes an inactive copy of the live level, made under the same parent.
     void RecordStep();
     /// Takes one step back for one retreat chance, or opens the store when it cannot.
-    void Retreat();
+    void Retreat() { StepBack(); }
+    /// Retreat, telling whether a step was taken back (false: the store opened instead).
+    bool StepBack();
+    /// Drops every snapshot: they belong to the level being left and must never
+    /// come back into another level's slot.
+    void ClearSteps();
 
     /// The live level object: the level manager's current level; without a level
     /// manager (a level played on its own), the current head's ancestor that

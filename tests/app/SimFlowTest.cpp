@@ -92,5 +92,45 @@ TEST(SimFlow, UndoAndRetryAsMovesWithSeededChances) {
     EXPECT_EQ(Play(Request({"next"}))["moves"]["accepted"], 0);
 }
 
+TEST(SimFlow, UndoOnTheNextLevelNeverReachesBackIntoTheLevelWon) {
+    std::vector<std::string> next = kWinLevel0;
+    next.push_back("next");
+    auto then = [&next](std::vector<std::string> more) {
+        std::vector<std::string> m = next;
+        m.insert(m.end(), more.begin(), more.end());
+        return m;
+    };
+    SimRequest fresh = Request({}, 1);
+    const nlohmann::ordered_json level1 = Play(fresh);
+    SimRequest oneStep = Request({"right"}, 1);
+    const nlohmann::ordered_json level1Stepped = Play(oneStep);
+    struct Case {
+        const char* what;
+        std::vector<std::string> moves;
+        int retreat;  // of 5
+        std::vector<std::string> panels;
+        const nlohmann::ordered_json& head;
+    };
+    const Case cases[] = {
+        {"undo on the fresh level opens the store and pays nothing", then({"undo"}), 5, {"StorePanel"},
+         level1["head"]},
+        {"and the level plays on", then({"undo", "right"}), 5, {"StorePanel"}, level1Stepped["head"]},
+        {"only the new level's steps come back", then({"right", "undo", "undo"}), 4, {"StorePanel"},
+         level1["head"]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimRequest r = Request(c.moves);
+        r.prefs = {{"RetreatChance", "5"}};
+        nlohmann::ordered_json j = Play(r);
+        EXPECT_EQ(j["status"], "idle");
+        EXPECT_EQ(j["reached"], 1);
+        EXPECT_EQ(j["counters"]["retreat"], c.retreat);
+        EXPECT_EQ(j["panels"], nlohmann::ordered_json(c.panels));
+        EXPECT_EQ(j["head"], c.head);
+        EXPECT_EQ(j["segments"].size(), level1["segments"].size());
+    }
+}
+
 }  // namespace
 }  // namespace app
