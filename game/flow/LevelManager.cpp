@@ -77,6 +77,14 @@ void LevelManager::Fail() {
     if (engine::SceneObject* panel = failPanel.Get()) panel->SetActive(true);
 }
 
+void LevelManager::RetreatFromFail() {
+    // While the level is down the panel is the player's only way on; closing it
+    // without a level to play would leave an empty screen.
+    RetreatManager* retreat = RetreatManager::Instance();
+    if (!retreat || !retreat->StepBack()) return;
+    if (engine::SceneObject* panel = failPanel.Get()) panel->SetActive(false);
+}
+
 void LevelManager::Win() {
     wined = true;
     if (engine::SceneObject* reward = RewardPanel.Get()) reward->SetActive(false);

@@ -39,6 +39,9 @@ public:
     void Retry();
     /// The snake is lost: the level goes and the fail panel shows.
     void Fail();
+    /// The fail panel's undo: takes the fatal step back and closes the panel, which
+    /// stays (under the store) when nothing could be taken back.
+    void RetreatFromFail();
     /// The level is won: the win panel, and the reward when it unlocks a new level.
     void Win();
     /// "level<currentLevel>", counting from 0.

@@ -28,7 +28,8 @@ void RegisterFlow(engine::Registry& reg) {
         .Field("wined", &LevelManager::wined)
         .Operation("Load", &LevelManager::Load)
         .Operation("LoadMaxLevel", &LevelManager::LoadMaxLevel)
-        .Operation("Retry", &LevelManager::Retry);
+        .Operation("Retry", &LevelManager::Retry)
+        .Operation("RetreatFromFail", &LevelManager::RetreatFromFail);
 }
 
 }  // namespace game

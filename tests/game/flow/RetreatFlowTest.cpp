@@ -52,6 +52,12 @@ PlaySceneOptions WithChances(int retreats, const std::string& levelFile = {}) {
     return o;
 }
 
+// A pointer press in the middle of the button at path, as a player taps it.
+void Tap(PlayScene& s, const std::string& path) {
+    const Vec3 at = s.Find(path).GetComponent<engine::Button>()->Rect().Center();
+    s.tw.Click(at.x, at.y);
+}
+
 int Stored(PlayScene& s, const char* key) { return engine::Prefs(s.tw.platform.prefs.FilePath()).GetInt(key, -99); }
 
 TEST(Retreat, EachStepBackCostsOneChanceUntilNothingIsLeftToTakeBack) {
@@ -154,6 +160,47 @@ TEST(Retreat, AfterALossTheLevelComesBackAsBeforeTheFatalStep) {
         EXPECT_EQ(s.Shown("Canvas/FailPanel"), c.panelAfter);
         EXPECT_EQ(ShopManager::RetreatChanceNum, 2);
     }
+}
+
+TEST(Retreat, TheFailPanelStaysUntilTheFatalStepIsReallyTakenBack) {
+    testing_support::TempDir dir;
+    const std::string path = dir / "pit.txt";
+    testing_support::WriteBytes(path, "name: Pit\nmap:\n.......\n.>>H...\n####...\n");
+    PlayScene s(WithChances(0, path));
+    s.tw.platform.SetHost(std::make_unique<engine::DesktopHost>(s.tw.dataDir / "desktop-host.json"));
+    ASSERT_TRUE(s.Step(Key::D));
+    ASSERT_TRUE(s.Step(Key::D));
+    const Snake beforeFatal = SnakeOf(*s.Head());
+    ASSERT_TRUE(s.Step(Key::D));
+    ASSERT_TRUE(s.Settle(2000));
+    ASSERT_TRUE(s.Shown("Canvas/FailPanel"));
+
+    // Nothing to pay with: the store opens over the panel, and closing it leaves the
+    // panel there to retry or undo from.
+    Tap(s, "Canvas/FailPanel/Card/Undo");
+    EXPECT_TRUE(s.Shown("Canvas/StorePanel"));
+    EXPECT_TRUE(s.Shown("Canvas/FailPanel"));
+    EXPECT_FALSE(s.Head()->Object().ActiveInHierarchy());
+    Tap(s, "Canvas/StorePanel/Card/Close");
+    EXPECT_FALSE(s.Shown("Canvas/StorePanel"));
+    EXPECT_TRUE(s.Shown("Canvas/FailPanel")) << "with no level to play, the panel is the way on";
+    s.tw.PressKey(Key::Z);
+    EXPECT_TRUE(s.Shown("Canvas/StorePanel")) << "the panel's key does the same";
+    EXPECT_TRUE(s.Shown("Canvas/FailPanel"));
+    EXPECT_EQ(ShopManager::RetreatChanceNum, 0);
+
+    // Chances from an advert, then the same control takes the step back and closes the panel.
+    Tap(s, "Canvas/StorePanel/Card/Retreat");
+    s.tw.Frames(150);
+    ASSERT_EQ(ShopManager::RetreatChanceNum, 5);
+    Tap(s, "Canvas/StorePanel/Card/Close");
+    Tap(s, "Canvas/FailPanel/Card/Undo");
+    EXPECT_FALSE(s.Shown("Canvas/FailPanel"));
+    ASSERT_TRUE(s.Head()->Object().ActiveInHierarchy());
+    ASSERT_TRUE(s.Settle());
+    ExpectSame(SnakeOf(*s.Head()), beforeFatal, "restored");
+    EXPECT_EQ(ShopManager::RetreatChanceNum, 4);
+    EXPECT_TRUE(s.Step(Key::W)) << "and the level plays on";
 }
 
 TEST(Retreat, ChancesBoughtWithAnAdvertInTheStorePayForTheStep) {
