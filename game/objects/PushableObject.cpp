@@ -61,6 +61,9 @@ void PushableObject::UnitifyPosition() {
 
 void PushableObject::OnSceneStart() {
     CheckAround();
+    // A copy brought back by an undo keeps falling only if its original still was.
+    if (started) return;
+    started = true;
     falling = true;
 }
 
@@ -84,6 +87,12 @@ void PushableObject::LandingTest(const engine::Contact& contact) {
     if (engine::Dot(u, Vec3(0, -1, 0)) > 0.9f) {
         falling = false;
         UnitifyPosition();
+        // A box lands on another box a step late (their colliders leave a gap, and
+        // the lower one's snap comes after both moved), by then deeper than half a
+        // cell: the nearest cell would be the lower box's own. It rests on top.
+        engine::Transform& t = GetTransform();
+        const float onTop = SnapCoordinate(SnapCoordinate(contact.otherPosition.y) + GameManager::Unit());
+        if (t.Position().y < onTop) t.SetPosition({t.Position().x, onTop, t.Position().z});
     }
 }
 

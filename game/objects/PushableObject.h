@@ -18,6 +18,9 @@ public:
     engine::Ref<engine::SceneObject> left;
     engine::Ref<engine::SceneObject> right;
     bool falling = false;
+    /// Set once the box has begun settling. An undo copy carries it, so a restored box
+    /// stands where the snapshot saw it (even in the air) instead of settling anew.
+    bool started = false;
 
     /// Probes the four neighbours (1.0 world units each way) against the head's walls and floors.
     void CheckAround();

@@ -37,6 +37,7 @@ void RegisterObjects(engine::Registry& reg) {
         .Field("left", &PushableObject::left)
         .Field("right", &PushableObject::right)
         .Field("falling", &PushableObject::falling)
+        .Field("started", &PushableObject::started)
         .Operation("PushFinish", &PushableObject::PushFinish);
     // No fields: the gate is its object's shape (tag, trigger, marker child). OpenTheGate
     // takes a direction, which no control binding can pass, so it stays a code call.

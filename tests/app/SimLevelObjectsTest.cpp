@@ -64,5 +64,53 @@ TEST(SimLevelObjects, BoxesArePushedSettleAndStopAtWallsAndFoodIsEaten) {
     }
 }
 
+TEST(SimLevelObjects, StackedBoxesKeepTheirCellsAtTheStartAndAfterAnUndo) {
+    // 9 columns: column 6 at x = 1.2. Each run must leave the boxes where they stand,
+    // top first: settled during the first step, and given back as they were by the
+    // undo of the second, which never touches them.
+    const std::vector<std::vector<std::string>> startAndUndo = {{"right", "right"}, {"right", "right", "undo"}};
+    struct Case {
+        const char* what;
+        const char* map;
+        std::vector<std::vector<std::string>> runs;
+        std::vector<Spot> boxes;
+    };
+    const Case cases[] = {
+        // On the ground, with the snake: row r of n at y = (n / 2 - r) x 0.6.
+        {"one on the ground", ".........\n.>>H..$..\n#########\n", startAndUndo, {{1.2f, 0}}},
+        {"two on the ground", "......$..\n.>>H..$..\n#########\n", startAndUndo, {{1.2f, 0.6f}, {1.2f, 0}}},
+        {"three on the ground", "......$..\n......$..\n.>>H..$..\n#########\n", startAndUndo,
+         {{1.2f, 1.2f}, {1.2f, 0.6f}, {1.2f, 0}}},
+        // In the air, 5 rows with the ground at y = -1.2: the stack lands whole.
+        {"one falling", "......$..\n.........\n.........\n.>>H.....\n#########\n", startAndUndo,
+         {{1.2f, -0.6f}}},
+        {"two falling", "......$..\n......$..\n.........\n.>>H.....\n#########\n", startAndUndo,
+         {{1.2f, 0}, {1.2f, -0.6f}}},
+        {"three falling", "......$..\n......$..\n......$..\n.>>H.....\n#########\n", startAndUndo,
+         {{1.2f, 0.6f}, {1.2f, 0}, {1.2f, -0.6f}}},
+        // Pushed off the ledge, the box stands in the air; taking back a later step
+        // that never touched it leaves it there.
+        {"pushed into the air", ".........\n.>>H$....\n#####....\n", {{"right", "up"}, {"right", "up", "undo"}},
+         {{0.6f, 0}}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& moves : c.runs) {
+            const std::string what = std::string(c.what) + " after " + std::to_string(moves.size()) + " moves";
+            testing_support::TempDir dir;
+            std::string path = dir / "stack.txt";
+            testing_support::WriteBytes(path, std::string("name: Stack\nmap:\n") + c.map);
+            SimRequest req;
+            req.packagedDir = testing_support::TestWorld::AssetsDir();
+            req.levelFile = path;
+            req.moves = moves;
+            req.prefs = {{"RetreatChance", "5"}};
+            engine::Result<nlohmann::ordered_json> out = Simulate(req);
+            ASSERT_TRUE(out) << what << ": " << out.ErrorMessage();
+            EXPECT_EQ(out.Value()["moves"]["accepted"], moves.size()) << what;
+            ExpectSpots(out.Value()["boxes"], c.boxes, what);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace app
