@@ -29,7 +29,9 @@ engine::FrameTask PlayerBody::MoveAction(Vec3 direction) {
         if (!nextBody) {
             // The tail never crawls and never glides: it copies the segment ahead.
             co_await MoveToFollow(d, {});
-        } else if (engine::Dot(f, d) >= unit) {
+        } else if (engine::Dot(f, d) >= 0.99f * unit) {
+            // Within a tolerance: the facing axis of a piece turned a quarter is a
+            // rounding short of length one along the step (0.99999994 up or down).
             if (teleportCase) co_await MoveTo(moveTarget, {});
             else co_await CrawlToFollow(d, {});
         } else {
