@@ -1,10 +1,15 @@
-// The snake in small levels of its own, played by the sim as a player would.
+// The snake in small levels of its own, played by the sim as a player would: a gate
+// entered out of a bend, and the corner pieces of a level named "Warm4".
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/Sim.h"
+#include "engine/render/Animator.h"
+#include "engine/scene/SceneObject.h"
+#include "game/snake/PlayerBody.h"
+#include "game/snake/PlayerController.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -53,6 +58,41 @@ TEST(SimSnake, EnteringTheGateOutOfABendTakesAboutAsLongAsEnteringStraight) {
         frames[i] = j["frames"].get<int>();
     }
     EXPECT_LE(frames[1], frames[0] + 10) << "straight " << frames[0] << " frames, out of a bend " << frames[1];
+}
+
+TEST(SimSnake, CornerPiecesOfALevelNamedWarm4ShowOnlyRightRotateOrRotate0) {
+    // The level builder holds the snake in a group of its own under the level, so the
+    // rule must look past the segment's parent for the level's name.
+    TempDir dir;
+    struct Case {
+        const char* levelName;
+        const char* move;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"Warm4", "up", "Rotate0"},
+        {"Warm4", "down", "RightRotate"},
+        {"Warm 4", "down", "RightRotate"},  // its object is named without the blank
+        {"Warm5", "down", "Idle1"},         // any other level: by the segment's parity
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.levelName) + ", " + c.move;
+        SimRequest req = LevelRequest(dir, "corner", std::string("name: ") + c.levelName +
+                                                         "\nmap:\n.......\n.>>>H..\n####.##\n",
+                                      {c.move});
+        std::vector<std::string> states;
+        req.onRest = [&](const game::PlayerController& head) {
+            states.clear();
+            for (auto& b : head.bodies)
+                if (b && b->cornerObject)
+                    if (auto* anim = b->cornerObject->GetComponent<engine::Animator>())
+                        states.push_back(anim->CurrentState());
+        };
+        engine::Result<nlohmann::ordered_json> out = Simulate(req);
+        ASSERT_TRUE(out) << what << ": " << out.ErrorMessage();
+        EXPECT_EQ(out.Value()["moves"]["accepted"], 1) << what;
+        EXPECT_EQ(states, std::vector<std::string>{c.state}) << what;
+    }
 }
 
 }  // namespace
