@@ -30,8 +30,9 @@ SimRequest LevelRequest(const TempDir& dir, const std::string& name, const std::
 
 TEST(SimSnake, EnteringTheGateOutOfABendTakesAboutAsLongAsEnteringStraight) {
     // The same snake of three segments, two moves each: along the floor into the gate,
-    // or along it and then up into a gate above. Out of the bend the pull also waits
-    // for the tail's turning flash; the slow-segment rule would add a second.
+    // or along it and then up into a gate above. Out of the bend the tail's turning
+    // flash costs a few frames (straight on, the crawls cost more); a win left to the
+    // slow-segment rule would come about a second later.
     TempDir dir;
     struct Case {
         const char* what;
@@ -45,8 +46,7 @@ TEST(SimSnake, EnteringTheGateOutOfABendTakesAboutAsLongAsEnteringStraight) {
     int frames[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         const Case& c = cases[i];
-        SimRequest req = LevelRequest(dir, c.what[0] == 's' ? "straight" : "bend",
-                                      std::string("name: Gate\nmap:\n") + c.map, c.moves);
+        SimRequest req = LevelRequest(dir, "gate", std::string("name: Gate\nmap:\n") + c.map, c.moves);
         engine::Result<nlohmann::ordered_json> out = Simulate(req);
         ASSERT_TRUE(out) << c.what << ": " << out.ErrorMessage();
         const nlohmann::ordered_json& j = out.Value();
