@@ -3,6 +3,7 @@
 // frame tasks take it into the cell that the segment ahead held when a step
 // began, by copying, gliding, crawling, turning at a bend or (the tail) swinging in.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Callback.h"
 #include "engine/core/EventList.h"
@@ -88,8 +89,11 @@ private:
     void ResetPreviousVelocity();
     bool IsFinish() const;
     engine::Vec3 GetCornerAngle(engine::Vec3 targetDirection) const;
-    /// The object the snake's pieces sit in (the level), or nullptr for a root segment.
+    /// The object the snake's pieces sit in (the level, or the snake's group in a level
+    /// built from its file), or nullptr for a root segment.
     engine::SceneObject* Level() const { return Object().Parent(); }
+    /// Whether the level the snake lies in is named name.
+    bool InLevelNamed(const std::string& name) const;
 
     engine::FrameTask MoveToFollow(engine::Vec3 direction, engine::Callback callback);
     engine::FrameTask MoveTo(engine::Vec3 target, engine::Callback callback);

@@ -5,6 +5,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "game/frame/GameManager.h"
+#include "game/level/LevelSlot.h"
 #include "game/snake/PlayerBody.h"
 #include "game/snake/PlayerController.h"
 
@@ -17,6 +18,17 @@ Vec3 PlayerBody::GetCornerAngle(Vec3 targetDirection) const {
     // A bend toward the side axis shows the piece as drawn, any other its mirror image.
     if (engine::Dot(targetDirection, GetTransform().Up()) > 0.9f * unit * unit) return {0, 0, 0};
     return {180, 0, 0};
+}
+
+bool PlayerBody::InLevelNamed(const std::string& name) const {
+    // A level built from its file holds the snake one object deeper, in a group of
+    // its own, under the level named in the file, under its slot: so the name is
+    // looked for on every object from the segment's parent up to the slot (or the root).
+    for (const engine::SceneObject* o = Level(); o; o = o->Parent()) {
+        if (o->Name() == name) return true;
+        if (o->GetComponent<LevelSlot>()) return false;
+    }
+    return false;
 }
 
 engine::SceneObject* PlayerBody::CreateCorner(Vec3 direction, Vec3 position) {
@@ -42,8 +54,7 @@ engine::SceneObject* PlayerBody::CreateCorner(Vec3 direction, Vec3 position) {
     t.Rotate(angle);
 
     if (auto* anim = piece.GetComponent<engine::Animator>()) {
-        engine::SceneObject* level = Level();
-        if (!level || level->Name() != "Warm4") {
+        if (!InLevelNamed("Warm4")) {
             bool idle = !previousBody || previousBody->bodyNo == bodyNo;
             const char* first = idle ? "Idle0" : "Rotate0";
             const char* second = idle ? "Idle1" : "Rotate1";

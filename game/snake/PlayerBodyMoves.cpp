@@ -22,14 +22,21 @@ engine::FrameTask PlayerBody::MoveAction(Vec3 direction) {
         // Leaving a bend straight: the piece stays in its cell until this step ends.
         if (engine::SceneObject* piece = cornerObject.Get())
             piece->GetTransform().SetParent(Level() ? &Level()->GetTransform() : nullptr);
-        co_await MoveToFollow(d, ClearCorner);
+        // The piece ahead is already in the gate and publishes no motion to copy:
+        // copying it would jump this one in at once, so it glides in at the head's pace.
+        if (teleportCase) co_await MoveTo(moveTarget, ClearCorner);
+        else co_await MoveToFollow(d, ClearCorner);
         co_return;
     }
     if (pd > 0.001f) {
         if (!nextBody) {
-            // The tail never crawls and never glides: it copies the segment ahead.
-            co_await MoveToFollow(d, {});
-        } else if (engine::Dot(f, d) >= unit) {
+            // The tail never crawls: it copies the segment ahead, or glides into the
+            // gate behind a segment that is already through.
+            if (teleportCase) co_await MoveTo(moveTarget, {});
+            else co_await MoveToFollow(d, {});
+        } else if (engine::Dot(f, d) >= 0.99f * unit) {
+            // Within a tolerance: the facing axis of a piece turned a quarter is a
+            // rounding short of length one along the step (0.99999994 up or down).
             if (teleportCase) co_await MoveTo(moveTarget, {});
             else co_await CrawlToFollow(d, {});
         } else {
@@ -59,12 +66,17 @@ engine::FrameTask PlayerBody::MoveAction(Vec3 direction) {
     }
     if (PlayerBody* ahead = previousBody.Get()) {
         engine::Ref<PlayerBody> self(this);
-        ahead->followCompleteEvents.Add([self, d] {
+        auto takeBend = [self, d] {
             PlayerBody* tail = self.Get();
             if (!tail) return;
             engine::Callback turn([self, d] { self->TailRotate(d, 10); }, [self] { return static_cast<bool>(self); });
             tail->StartTask(tail->FlashSprite(0.1f, turn));
-        });
+        };
+        // The segment ahead may have ended its step inside the same hand-down (a
+        // fast glide, or a copy of a head that had stopped): its listeners have
+        // already run, so the tail takes the bend now rather than wait for good.
+        if (ahead->following) ahead->followCompleteEvents.Add(takeBend);
+        else takeBend();
     }
 }
 

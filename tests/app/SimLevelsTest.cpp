@@ -1,5 +1,6 @@
 // Every packaged level played through by its hint: each move is taken, the last
-// one brings the head into the gate's cell and the level is won.
+// one brings the head into the gate's cell, every segment follows it in, and only
+// then is the level won.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/Sim.h"
+#include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "game/snake/PlayerController.h"
@@ -66,6 +68,7 @@ TEST(SimLevels, EachLevelsHintEndsWithTheHeadInTheGate) {
         req.onRest = [&](const game::PlayerController& h) {
             if (!gate) gate = GateOfLevel(h);
         };
+        engine::LogCapture log;
         engine::Result<nlohmann::ordered_json> out = Simulate(req);
         ASSERT_TRUE(out) << out.ErrorMessage();
         const nlohmann::ordered_json& j = out.Value();
@@ -74,6 +77,14 @@ TEST(SimLevels, EachLevelsHintEndsWithTheHeadInTheGate) {
         ASSERT_TRUE(gate) << "no gate in the level";
         EXPECT_NEAR(j["head"]["x"].get<float>(), gate->x, 1e-4f);
         EXPECT_NEAR(j["head"]["y"].get<float>(), gate->y, 1e-4f);
+        // The sim stops in the frame of the win: every segment is in the gate by then.
+        for (const auto& s : j["segments"]) {
+            EXPECT_NEAR(s["x"].get<float>(), gate->x, 1e-4f) << s.dump();
+            EXPECT_NEAR(s["y"].get<float>(), gate->y, 1e-4f) << s.dump();
+        }
+        // One step end per move, and one per segment pulled in: a win by the slow-segment
+        // rule comes while a pull is still under way, before its step end.
+        EXPECT_EQ(log.Count("AllComplete2"), static_cast<int>(req.moves.size() + j["segments"].size()));
     }
     EXPECT_EQ(levels, 12) << "every level has its hint";
 }

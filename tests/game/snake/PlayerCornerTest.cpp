@@ -90,6 +90,26 @@ TEST(PlayerCorner, TailFlashesItsTurningImageInTheBendCellBeforeSwinging) {
     EXPECT_TRUE(tail.GetTransform().Position().Exactly(At({2, 0})));
 }
 
+TEST(PlayerCorner, TailTakesTheBendAtAnySpeed) {
+    // At the fastest speeds a glide ends in its first frame, and the segment ahead of
+    // the tail is done before the tail is handed the step: it must still swing in.
+    const float speeds[] = {5000, 59000, 60000, 200000};
+    for (float speed : speeds) {
+        SnakeFixture f(SnakeLayout{{2, 0}, {{1, 0}, {0, 0}}, {}, {}});
+        f.head->speed = speed;
+        f.Start();
+        ASSERT_TRUE(f.Step(Key::W)) << speed << ": the bend is made";
+        ASSERT_TRUE(f.Step(Key::W)) << speed << ": the tail takes it";
+        PlayerBody& tail = *f.segments[1];
+        EXPECT_FALSE(tail.Following()) << speed;
+        EXPECT_TRUE(tail.GetTransform().Position().Exactly(At({2, 0}))) << speed;
+        EXPECT_EQ(tail.GetTransform().EulerAngles().z, 90.0f) << speed;
+        EXPECT_TRUE(f.Corners().empty()) << speed;
+        ASSERT_TRUE(f.Step(Key::W)) << speed << ": and the snake steps on";
+        EXPECT_TRUE(tail.GetTransform().Position().Exactly(At({2, 1}))) << speed;
+    }
+}
+
 TEST(PlayerCorner, PieceTriggerFollowsParityAndMirrorsClockwiseBends) {
     struct Case {
         const char* what;

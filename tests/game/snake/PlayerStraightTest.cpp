@@ -2,6 +2,7 @@
 // copies, and every piece ends the step exactly on its cell at scale 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "support/SnakeFixture.h"
@@ -12,6 +13,7 @@ namespace {
 using engine::Key;
 using engine::Vec3;
 using testing_support::At;
+using testing_support::Cell;
 using testing_support::SnakeFixture;
 using testing_support::SnakeLayout;
 
@@ -84,6 +86,42 @@ TEST(PlayerStraight, EveryPieceEndsExactlyOnItsCellAndTheTailNeverStretches) {
         EXPECT_TRUE(b->collider->Enabled());
     }
     EXPECT_TRUE(f.Corners().empty());
+}
+
+TEST(PlayerStraight, StepsInAllFourDirectionsCrawlAlike) {
+    // A straight snake of three segments behind the head, stepping the way it faces.
+    struct Case {
+        const char* what;
+        Key key;
+        Cell step;
+    };
+    const Case cases[] = {
+        {"right", Key::D, {1, 0}},
+        {"up", Key::W, {0, 1}},
+        {"left", Key::A, {-1, 0}},
+        {"down", Key::S, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        auto cell = [&](int k) { return Cell{c.step.x * k, c.step.y * k}; };
+        SnakeFixture f(SnakeLayout{cell(3), {cell(2), cell(1), cell(0)}, {}, {}});
+        f.Start();
+        f.Press(c.key);
+        float widest[3] = {0, 0, 0};
+        for (int i = 0; i < 200 && !(f.head->allComplete && !f.head->startMoving); ++i) {
+            for (int k = 0; k < 3; ++k)
+                widest[k] = std::max(widest[k], f.segments[k]->GetTransform().LocalScale().x);
+            f.tw.Frames(1);
+        }
+        ASSERT_TRUE(f.FinishStep()) << c.what;
+        EXPECT_NEAR(widest[0], 1.6f, 1e-5f) << c.what << ": the first segment stretches to its full length";
+        EXPECT_GT(widest[1], 1.0f) << c.what << ": so does the one behind it";
+        EXPECT_EQ(widest[2], 1.0f) << c.what << ": the tail never stretches";
+        for (int k = 0; k < 3; ++k) {
+            const engine::Transform& t = f.segments[k]->GetTransform();
+            EXPECT_TRUE(t.Position().Exactly(At(cell(3 - k)))) << c.what << ": segment " << k;
+            EXPECT_TRUE(t.LocalScale().Exactly(Vec3::One())) << c.what << ": segment " << k;
+        }
+    }
 }
 
 TEST(PlayerStraight, CrawlingSegmentWithStretchValveOneMovesWhole) {

@@ -120,6 +120,52 @@ TEST(PlayerTeleport, StraightStepEndsFirstThenOneMoreSegmentHidesAfterEachChainS
     EXPECT_EQ(g.levels->currentLevel, 1);
 }
 
+TEST(PlayerTeleport, EveryPieceGlidesInAndTheWinWaitsForTheTail) {
+    const std::vector<Cell> floor = Row().ground;
+    struct Case {
+        const char* what;
+        SnakeLayout layout;
+        Cell gate;
+        Key key;
+    };
+    const Case cases[] = {
+        {"straight", Row(), {3, 0}, Key::D},
+        {"from a bend", Row(), {2, 1}, Key::W},
+        {"from a bend, the tail right behind it", Row({{1, 0}, {0, 0}}), {2, 1}, Key::W},
+        {"with the tail laid in a bend", {{2, 0}, {{1, 0}, {0, 0}, {0, 1}}, floor, {}}, {3, 0}, Key::D},
+        {"by a fall", {{2, 1}, {{1, 1}, {0, 1}}, {{3, -1}, {0, -4}, {1, -4}, {2, -4}}, {}}, {3, 0}, Key::D},
+    };
+    for (const Case& c : cases) {
+        GateScene g(c.layout, c.gate);
+        ASSERT_NE(g.gate, nullptr);
+        const std::size_t n = g.f.segments.size();
+        const Vec3 gate = At(c.gate);
+        g.f.Press(c.key);
+        ASSERT_TRUE(g.RunUntilTeleporting()) << c.what;
+
+        // Frames each segment spends on its way into the gate's cell, neither before it nor in it.
+        std::vector<int> gliding(n, 0);
+        int hiddenAtWin = -1;
+        for (int i = 0; i < 2000 && !g.Done(); ++i) {
+            g.f.tw.Frames(1);
+            for (std::size_t k = 0; k < n; ++k) {
+                const float d = engine::Distance(g.f.segments[k]->GetTransform().Position(), gate);
+                if (d > 0.01f && d < 0.55f) ++gliding[k];
+            }
+            if (g.levels->wined && hiddenAtWin < 0) hiddenAtWin = g.Hidden();
+        }
+        EXPECT_TRUE(g.Done()) << c.what;
+        EXPECT_EQ(hiddenAtWin, static_cast<int>(n)) << c.what << ": won when the last segment is in";
+        for (std::size_t k = 0; k < n; ++k) {
+            PlayerBody& b = *g.f.segments[k];
+            EXPECT_GE(gliding[k], 8) << c.what << ": " << b.Object().Name() << " glides in, not jumps";
+            EXPECT_TRUE(b.GetTransform().Position().Exactly(gate)) << c.what << ": " << b.Object().Name();
+            EXPECT_FALSE(b.Following()) << c.what << ": " << b.Object().Name();
+        }
+        EXPECT_TRUE(g.f.Corners().empty()) << c.what << ": no corner piece is left behind";
+    }
+}
+
 TEST(PlayerTeleport, FallingIntoTheGateSnapsTheSnakeAndPullsItIn) {
     // The gate stands on a floor under the cell the head steps into; nothing else
     // is under the snake, so the step's fall carries it down onto the gate.
