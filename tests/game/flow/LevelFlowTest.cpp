@@ -88,11 +88,14 @@ TEST(LevelFlow, WinAdvancesAndRewardsOnlyANewlyUnlockedLevel) {
         int reached, level;
         int current, reachedAfter;
         bool reward, nextShown;
+        int stored;  // "ReachedLevels" on disk afterwards; -99: not written
     };
     const Case cases[] = {
-        {"a first clear of level 2", 2, 2, 3, 3, true, true},
-        {"level 1 replayed", 5, 1, 2, 5, false, true},
-        {"the last level", 11, 11, 11, 11, false, false},
+        {"a first clear of level 2", 2, 2, 3, 3, true, true, 3},
+        {"level 1 replayed", 5, 1, 2, 5, false, true, -99},
+        // Past the last index: every level completed, the last one included.
+        {"the last level", 11, 11, 11, 12, false, false, 12},
+        {"the last level again", 12, 11, 11, 12, false, false, -99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,8 +112,9 @@ TEST(LevelFlow, WinAdvancesAndRewardsOnlyANewlyUnlockedLevel) {
         EXPECT_EQ(s.Shown("Canvas/RewardPanel"), c.reward);
         EXPECT_EQ(ShopManager::DiamondNum, diamonds + (c.reward ? 5 : 0));
         EXPECT_EQ(s.Find("Canvas/WinPanel/Card/Next").ActiveSelf(), c.nextShown);
+        EXPECT_EQ(s.Shown("Canvas/WinPanel/Card/Closing"), !c.nextShown) << "in the next level's place";
         // On disk at once, not only in memory: a killed app keeps the progress.
-        EXPECT_EQ(StoredInt(s, "ReachedLevels"), c.reward ? c.reachedAfter : -99);
+        EXPECT_EQ(StoredInt(s, "ReachedLevels"), c.stored);
         EXPECT_EQ(GameManager::loadLevel, c.level) << "a win leaves the level to retry alone";
     }
 }
