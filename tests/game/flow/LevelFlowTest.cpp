@@ -56,6 +56,7 @@ TEST(LevelFlow, OpensTheLevelReachedOrAskedForWithItsLabel) {
         {3, -1, Language::Chinese, 3, "关卡 4"},
         {4, -1, Language::English, 4, "Level 5"},
         {4, 1, Language::English, 1, "Level 2"},  // a level tile asked for level 1
+        {12, -1, Language::English, 11, "Level 12"},  // every level completed: the last one again
         {99, -1, Language::English, 11, "Level 12"},  // a damaged save names no level of ours
     };
     for (const Case& c : cases) {
@@ -64,6 +65,7 @@ TEST(LevelFlow, OpensTheLevelReachedOrAskedForWithItsLabel) {
         EXPECT_EQ(s.Levels().currentLevel, c.opened);
         EXPECT_EQ(s.Levels().reachedLevel, c.reached < 0 ? 0 : c.reached);
         EXPECT_EQ(s.tw.log.Contains("LevelManager: no level 99, opening level 11"), c.reached == 99);
+        EXPECT_EQ(s.tw.log.Contains("LevelManager: no level"), c.reached == 99);
         EXPECT_EQ(GameManager::loadLevel, c.opened);
         ExpectOnlyCurrentActive(s, c.opened);
         EXPECT_EQ(s.Levels().levelText->text, c.label);
