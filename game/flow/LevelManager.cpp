@@ -38,7 +38,7 @@ void LevelManager::OnSceneStart() {
         if (engine::SceneObject* l = level.Get()) l->SetActive(false);
     reachedLevel = GameManager::ReachedLevel();
     std::int32_t n = GameManager::loadLevel;
-    if (n == -1) n = GameManager::ReachedLevel();
+    if (n == -1) n = GameManager::ContinueLevel(GameManager::ReachedLevel());
     LoadLevel(n);
     PlayerController::CheckInstance();
 }
@@ -68,7 +68,7 @@ void LevelManager::LoadLevel(std::int32_t levelNum) {
 
 void LevelManager::Load() { LoadLevel(currentLevel); }
 
-void LevelManager::LoadMaxLevel() { LoadLevel(reachedLevel); }
+void LevelManager::LoadMaxLevel() { LoadLevel(GameManager::ContinueLevel(reachedLevel)); }
 
 void LevelManager::Retry() { GameManager::ReloadGamePlay(); }
 
@@ -94,11 +94,23 @@ void LevelManager::Win() {
     if (panel) panel->SetActive(true);
     if (currentLevel + 1 < GameManager::MaxLevel()) {
         ++currentLevel;
-    } else if (panel) {
-        // After the last level there is no next one: its button goes.
-        std::vector<engine::Button*> buttons;
-        CollectButtons(*panel, buttons);
-        if (buttons.size() > 1) buttons[1]->Object().SetActive(false);
+    } else {
+        // After the last level there is no next one: its button goes, and the closing
+        // message takes its place.
+        if (panel) {
+            std::vector<engine::Button*> buttons;
+            CollectButtons(*panel, buttons);
+            if (buttons.size() > 1) buttons[1]->Object().SetActive(false);
+        }
+        if (engine::SceneObject* note = closingMessage.Get()) note->SetActive(true);
+        // The last level unlocks nothing, but it is completed now: progress one past the
+        // last index means every level is done (0 to 11 keep their meaning for older saves).
+        if (reachedLevel < GameManager::MaxLevel()) {
+            reachedLevel = GameManager::MaxLevel();
+            engine::Prefs& prefs = GetWorld().GetPlatform().prefs;
+            prefs.SetInt(GameManager::reachedLevelsKey, reachedLevel);
+            if (engine::Status s = prefs.Save(); !s) engine::Log("LevelManager: progress not saved: " + s.ErrorMessage());
+        }
     }
     if (currentLevel > reachedLevel) {
         reachedLevel = currentLevel;

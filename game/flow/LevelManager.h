@@ -24,6 +24,8 @@ public:
     engine::Ref<engine::SceneObject> failPanel;
     engine::Ref<engine::TextLabel> levelText;
     bool wined = false;
+    /// Shown on winPanel in the next level's place once the last level is won.
+    engine::Ref<engine::SceneObject> closingMessage;
 
     /// The manager of the play scene, set when its scene starts; nullptr without one.
     static LevelManager* Instance() { return instance.Get(); }

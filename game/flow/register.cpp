@@ -26,6 +26,7 @@ void RegisterFlow(engine::Registry& reg) {
         .Field("failPanel", &LevelManager::failPanel)
         .Field("levelText", &LevelManager::levelText)
         .Field("wined", &LevelManager::wined)
+        .Field("closingMessage", &LevelManager::closingMessage)
         .Operation("Load", &LevelManager::Load)
         .Operation("LoadMaxLevel", &LevelManager::LoadMaxLevel)
         .Operation("Retry", &LevelManager::Retry)

@@ -61,7 +61,7 @@ void GameManager::SetCurrentSkin(std::int32_t value) {
 
 void GameManager::StartGame() {
     reachedLevel = ReadReached();
-    loadLevel = reachedLevel;
+    loadLevel = ContinueLevel(reachedLevel);
     LoadScene(gamePlayScene);
 }
 

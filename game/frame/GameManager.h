@@ -54,8 +54,14 @@ public:
 
     /// The GameManager created last, or nullptr once it is gone.
     static GameManager* Instance() { return instance.Get(); }
-    /// The highest level reached, as last read from the preference store.
+    /// The highest level reached, as last read from the preference store; MaxLevel once
+    /// the last level is completed too.
     static std::int32_t ReachedLevel() { return reachedLevel; }
+    /// The level to continue at with progress reached: that level, or the last one when
+    /// every level is completed.
+    static constexpr std::int32_t ContinueLevel(std::int32_t reached) {
+        return reached == maxLevel ? maxLevel - 1 : reached;
+    }
     /// The chosen skin; read from the preference store once per run.
     static std::int32_t CurrentSkin();
     /// Chooses a skin and stores the choice at once.

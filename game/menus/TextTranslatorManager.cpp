@@ -23,6 +23,7 @@ void TextTranslatorManager::InitDic() {
     dictionary.clear();
     for (Language l : {Language::Chinese, Language::English}) dictionary[l];
     AddEntry("LevelNum", {"关卡 {0}", "Level {0}"});
+    AddEntry("ServiceMail", {"客服邮箱：{0}", "Support: {0}"});
 }
 
 void TextTranslatorManager::AddEntry(const std::string& key, const std::vector<std::string>& explains) {
@@ -42,11 +43,14 @@ std::string TextTranslatorManager::Get(Keys key) { return Get(KeyName(key)); }
 std::string TextTranslatorManager::KeyName(Keys key) {
     switch (key) {
         case Keys::LevelNum: return "LevelNum";
+        case Keys::ServiceMail: return "ServiceMail";
     }
     return {};
 }
 
 std::string TextTranslatorManager::Get(const std::string& key, Language in) {
+    // The texts are fixed, so a scene without a manager still finds them.
+    if (dictionary.empty()) InitDic();
     auto lang = dictionary.find(in);
     if (lang != dictionary.end()) {
         auto text = lang->second.find(key);

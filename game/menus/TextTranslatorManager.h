@@ -13,7 +13,7 @@ namespace game {
 class TextTranslatorManager : public engine::Component {
 public:
     enum class Language { Chinese = 0, English = 1 };
-    enum class Keys { LevelNum = 0 };
+    enum class Keys { LevelNum = 0, ServiceMail = 1 };
 
     TextTranslatorManager();
 
@@ -32,7 +32,7 @@ public:
     /// The text of key in the language in use; "{0}" in it stands for a value the caller puts in.
     static std::string Get(const std::string& key);
     static std::string Get(Keys key);
-    /// The dictionary name of a key ("LevelNum").
+    /// The dictionary name of a key ("LevelNum", "ServiceMail").
     static std::string KeyName(Keys key);
 
 private:

@@ -42,7 +42,8 @@ namespace game {
 void RegisterMenus(engine::Registry& reg) {
     using Language = TextTranslatorManager::Language;
     reg.Enum<Language>("Language", {{"Chinese", Language::Chinese}, {"English", Language::English}});
-    reg.Enum<TextTranslatorManager::Keys>("Keys", {{"LevelNum", TextTranslatorManager::Keys::LevelNum}});
+    reg.Enum<TextTranslatorManager::Keys>("Keys", {{"LevelNum", TextTranslatorManager::Keys::LevelNum},
+                                                   {"ServiceMail", TextTranslatorManager::Keys::ServiceMail}});
     reg.Component<TextTranslatorManager>("TextTranslatorManager").Field("language", &TextTranslatorManager::language);
     reg.Component<TextTranslator>("TextTranslator").Field("fields", &TextTranslator::fields);
     reg.Component<LevelViewItem>("LevelViewItem")

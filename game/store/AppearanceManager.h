@@ -1,6 +1,7 @@
 #pragma once
 // Shows the chosen skin's look wherever a scene places one: one object per skin
-// number, and the chosen one is activated when the scene starts.
+// number, and the chosen one is activated when the scene starts and whenever
+// the player chooses another skin while it is on screen.
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,14 @@ public:
     std::int32_t skinNo = 0;  // set when the scene starts
 
     void OnSceneStart() override;
+
+    /// Shows the look of skin in place of the one this showed; a skin without a look shows none.
+    void ShowSkin(std::int32_t skin);
+
+private:
+    engine::SceneObject* Look(std::int32_t skin) const;
+
+    engine::Ref<engine::SceneObject> shown;
 };
 
 }  // namespace game

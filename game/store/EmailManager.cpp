@@ -4,6 +4,7 @@
 #include "engine/host/Host.h"
 #include "engine/io/Platform.h"
 #include "engine/scene/World.h"
+#include "game/menus/TextTranslatorManager.h"
 
 namespace game {
 namespace {
@@ -67,8 +68,15 @@ void EmailManager::setEmail(const std::string& value) {
         Object().SetActive(false);
         return;
     }
-    // The host's answer is shown and nothing more; it is cleaned so that it shows as one short line.
-    if (engine::TextLabel* label = EmailNum.Get()) label->text = "客服邮箱：" + Displayable(value) + mailDomain;
+    engine::TextLabel* label = EmailNum.Get();
+    if (!label) return;
+    // The host's answer is shown and nothing more; it is cleaned so that it shows as one
+    // short line, and put in once, so a "{0}" inside it stays as written.
+    std::string text = TextTranslatorManager::Get(TextTranslatorManager::Keys::ServiceMail);
+    const std::string mailbox = Displayable(value) + mailDomain;
+    if (std::size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, mailbox);
+    else text += mailbox;
+    label->text = text;
 }
 
 void EmailManager::ShowAD(const std::string& ADName, const std::string& ObjectName, const std::string& Method,

@@ -110,7 +110,8 @@ bool SkinsManager::IsUnlocked(std::int32_t skinNo) {
 
 void SkinsManager::UnlockSkin() {
     SkinsViewItem* item = choosedItem.Get();
-    if (!item) return;
+    // A skin is paid for once: buying an owned one again would take the diamonds for nothing.
+    if (!item || item->unlocked || IsUnlocked(item->skinNo)) return;
     if (ShopManager::DiamondNum < skinPrice) return;
     ShopManager* shop = ShopManager::Instance();
     if (!shop) {

@@ -34,7 +34,7 @@ public:
     const std::string& UnlockSkins();
     /// Whether skinNo is one of the entries of UnlockSkins.
     bool IsUnlocked(std::int32_t skinNo);
-    /// Buys the chosen tile's skin for 50 diamonds; bound to the skins view's unlock control.
+    /// Buys the chosen tile's skin for 50 diamonds; a skin already owned is not bought again.
     void UnlockSkin();
     /// Makes item the chosen tile and takes the frame off every other tile.
     void Choose(SkinsViewItem* item);

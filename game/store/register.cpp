@@ -63,7 +63,9 @@ void RegisterStore(engine::Registry& reg) {
         .Field("cutout", &SkinsViewItem::cutout)
         .Field("appearance", &SkinsViewItem::appearance)
         .Field("selectFream", &SkinsViewItem::selectFream)
+        .Field("priceText", &SkinsViewItem::priceText)
         .Operation("OnChoose", &SkinsViewItem::OnChoose)
+        .Operation("Buy", &SkinsViewItem::Buy)
         .Operation("OnUnlock", &SkinsViewItem::OnUnlock)
         .Operation("UnChoose", &SkinsViewItem::UnChoose);
     reg.Component<AppearanceManager>("AppearanceManager")

@@ -56,6 +56,7 @@ TEST(LevelFlow, OpensTheLevelReachedOrAskedForWithItsLabel) {
         {3, -1, Language::Chinese, 3, "关卡 4"},
         {4, -1, Language::English, 4, "Level 5"},
         {4, 1, Language::English, 1, "Level 2"},  // a level tile asked for level 1
+        {12, -1, Language::English, 11, "Level 12"},  // every level completed: the last one again
         {99, -1, Language::English, 11, "Level 12"},  // a damaged save names no level of ours
     };
     for (const Case& c : cases) {
@@ -64,6 +65,7 @@ TEST(LevelFlow, OpensTheLevelReachedOrAskedForWithItsLabel) {
         EXPECT_EQ(s.Levels().currentLevel, c.opened);
         EXPECT_EQ(s.Levels().reachedLevel, c.reached < 0 ? 0 : c.reached);
         EXPECT_EQ(s.tw.log.Contains("LevelManager: no level 99, opening level 11"), c.reached == 99);
+        EXPECT_EQ(s.tw.log.Contains("LevelManager: no level"), c.reached == 99);
         EXPECT_EQ(GameManager::loadLevel, c.opened);
         ExpectOnlyCurrentActive(s, c.opened);
         EXPECT_EQ(s.Levels().levelText->text, c.label);
@@ -88,11 +90,14 @@ TEST(LevelFlow, WinAdvancesAndRewardsOnlyANewlyUnlockedLevel) {
         int reached, level;
         int current, reachedAfter;
         bool reward, nextShown;
+        int stored;  // "ReachedLevels" on disk afterwards; -99: not written
     };
     const Case cases[] = {
-        {"a first clear of level 2", 2, 2, 3, 3, true, true},
-        {"level 1 replayed", 5, 1, 2, 5, false, true},
-        {"the last level", 11, 11, 11, 11, false, false},
+        {"a first clear of level 2", 2, 2, 3, 3, true, true, 3},
+        {"level 1 replayed", 5, 1, 2, 5, false, true, -99},
+        // Past the last index: every level completed, the last one included.
+        {"the last level", 11, 11, 11, 12, false, false, 12},
+        {"the last level again", 12, 11, 11, 12, false, false, -99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,8 +114,9 @@ TEST(LevelFlow, WinAdvancesAndRewardsOnlyANewlyUnlockedLevel) {
         EXPECT_EQ(s.Shown("Canvas/RewardPanel"), c.reward);
         EXPECT_EQ(ShopManager::DiamondNum, diamonds + (c.reward ? 5 : 0));
         EXPECT_EQ(s.Find("Canvas/WinPanel/Card/Next").ActiveSelf(), c.nextShown);
+        EXPECT_EQ(s.Shown("Canvas/WinPanel/Card/Closing"), !c.nextShown) << "in the next level's place";
         // On disk at once, not only in memory: a killed app keeps the progress.
-        EXPECT_EQ(StoredInt(s, "ReachedLevels"), c.reward ? c.reachedAfter : -99);
+        EXPECT_EQ(StoredInt(s, "ReachedLevels"), c.stored);
         EXPECT_EQ(GameManager::loadLevel, c.level) << "a win leaves the level to retry alone";
     }
 }

@@ -113,6 +113,7 @@ TEST(LevelMenu, TilesShowTheStoredProgress) {
         {"reached 3", Reached(3), "CCCOLLLLLLLL"},
         {"reached 5", Reached(5), "CCCCCOLLLLLL"},
         {"reached the last level", Reached(11), "CCCCCCCCCCCO"},
+        {"the last level completed", Reached(12), "CCCCCCCCCCCC"},
         {"beyond the last level", Reached(40), "CCCCCCCCCCCC"},
         // A damaged save must not lock the first level too.
         {"negative", Reached(-4), "OLLLLLLLLLLL"},

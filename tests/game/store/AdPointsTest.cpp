@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/ui/Controls.h"
+#include "game/menus/TextTranslatorManager.h"
 #include "game/store/EmailManager.h"
 #include "game/store/MoreGameManager.h"
 #include "game/store/PolicyManager.h"
@@ -160,6 +161,30 @@ TEST(EmailManager, TheMailLabelShowsTheAnswerOnlyAsOneCleanLine) {
         EXPECT_EQ(label.text, "客服邮箱：" + c.shown + "@coilgate.games") << c.shown;
         EXPECT_TRUE(item.ActiveSelf());
         EXPECT_EQ(t.log.Count("邮箱检测器已就绪"), 1);
+    }
+}
+
+TEST(EmailManager, TheMailLabelReadsInTheLanguageInUse) {
+    using Language = TextTranslatorManager::Language;
+    struct Case {
+        Language language;
+        std::string answer, shown;
+    };
+    const Case cases[] = {
+        {Language::Chinese, "service123", "客服邮箱：service123@coilgate.games"},
+        {Language::English, "service123", "Support: service123@coilgate.games"},
+        {Language::English, "{0}", "Support: {0}@coilgate.games"},  // put in once, never read as a placeholder
+    };
+    for (const Case& c : cases) {
+        TestWorld t;
+        t.Add<TextTranslatorManager>(t.Create("TextTranslatorManager")).language = c.language;
+        ScriptedHost& host = t.UseScriptedHost();
+        Answer(host, "SetEmail", c.answer);
+        SceneObject& item = t.Create("Email");
+        engine::TextLabel& label = t.Add<engine::TextLabel>(t.Create("Text", &item));
+        t.Add<EmailManager>(item).OnReset();
+        host.Pump(t.world);
+        EXPECT_EQ(label.text, c.shown);
     }
 }
 

@@ -141,13 +141,14 @@ TEST(Skins, UnlockSkinBuysTheChosenTileForFiftyDiamondsAndStoresItAtOnce) {
         int chosen;  // -1: none
         std::string wantList;
         int wantDiamonds;
-        bool wantBought;
+        bool wantOwned;    // the chosen tile shows its skin as owned afterwards
+        bool wantWritten;  // "Skins" was stored
     };
     const Case cases[] = {
-        {"exactly 50", 50, 2, "0,2", 0, true},
-        {"49", 49, 2, "0", 49, false},
-        {"no chosen tile", 80, -1, "0", 80, false},
-        {"an owned skin is charged and appended again", 120, 0, "0,0", 70, true},
+        {"exactly 50", 50, 2, "0,2", 0, true, true},
+        {"49", 49, 2, "0", 49, false, false},
+        {"no chosen tile", 80, -1, "0", 80, false, false},
+        {"an owned skin is never paid for again", 120, 0, "0", 120, true, false},
     };
     for (const Case& c : cases) {
         View v(std::nullopt, c.diamonds);
@@ -158,15 +159,15 @@ TEST(Skins, UnlockSkinBuysTheChosenTileForFiftyDiamondsAndStoresItAtOnce) {
         EXPECT_EQ(ShopManager::DiamondNum, c.wantDiamonds) << c.name;
         EXPECT_EQ(later.GetInt("Diamond", -1), c.wantDiamonds) << c.name;
         EXPECT_EQ(v.skins->UnlockSkins(), c.wantList) << c.name;
-        EXPECT_EQ(later.GetString("Skins", "absent"), c.wantBought ? c.wantList : "absent") << c.name;
+        EXPECT_EQ(later.GetString("Skins", "absent"), c.wantWritten ? c.wantList : "absent") << c.name;
         if (c.chosen < 0) continue;
         const Tile& tile = v.tiles[c.chosen];
-        EXPECT_EQ(tile.item->unlocked, c.wantBought) << c.name;
-        EXPECT_EQ(tile.appearance->ActiveSelf(), c.wantBought) << c.name;
-        EXPECT_EQ(tile.cutout->ActiveSelf(), !c.wantBought) << c.name;
+        EXPECT_EQ(tile.item->unlocked, c.wantOwned) << c.name;
+        EXPECT_EQ(tile.appearance->ActiveSelf(), c.wantOwned) << c.name;
+        EXPECT_EQ(tile.cutout->ActiveSelf(), !c.wantOwned) << c.name;
         EXPECT_TRUE(tile.frame->ActiveSelf()) << c.name << ": it stays the chosen tile";
-        EXPECT_EQ(tile.unlock->Object().ActiveSelf(), !c.wantBought) << c.name;
-        int wantSkin = c.wantBought ? c.chosen : 0;
+        EXPECT_EQ(tile.unlock->Object().ActiveSelf(), !c.wantOwned) << c.name;
+        int wantSkin = c.wantOwned ? c.chosen : 0;
         EXPECT_EQ(GameManager::CurrentSkin(), wantSkin) << c.name;
         EXPECT_EQ(later.GetInt("CurrentSkin", 0), wantSkin) << c.name;
     }
