@@ -12,6 +12,7 @@
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/io/Folders.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SdlWindow.h"
 
@@ -148,12 +149,11 @@ int RunPlay(const Options& o, const char* argv0) {
         return Fail(opened.ErrorMessage() + "\nWithout a display, run it headless: xvfb-run -a " + program + " play ...");
     engine::SdlWindow& window = *opened.Value();
 
-    const std::string font = engine::SceneRenderer::DefaultFontPath();
-    if (font.empty()) {
-        std::fprintf(stderr, "coilgate play: no CJK font found (install fonts-wqy-microhei); texts are not drawn\n");
-        engine::Log("no CJK font found; texts are not drawn");
-    }
-    engine::SceneRenderer renderer(config.packagedDir, font);
+    const engine::TextFont font = engine::ChooseTextFont(config.packagedDir);
+    if (font.path.empty())
+        std::fprintf(stderr, "coilgate play: no font (the game's own %s is missing); texts are not drawn\n",
+                     engine::kPackagedFont);
+    engine::SceneRenderer renderer(config.packagedDir, font.path);
 
     using Clock = std::chrono::steady_clock;
     std::vector<double> updateMs, drawMs;
