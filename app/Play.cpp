@@ -11,6 +11,7 @@
 
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
+#include "engine/io/FolderLock.h"
 #include "engine/io/Folders.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/SceneRenderer.h"
@@ -153,12 +154,17 @@ int RunPlay(const Options& o, const char* argv0) {
     engine::Folders folders(o.dataDir.value_or(engine::Folders::DefaultDataDir()),
                             engine::Folders::DefaultPackagedDir(argv0));
     if (engine::Status s = folders.EnsureDataDir(); !s) return Fail(s.ErrorMessage());
+    // Held for the whole run, and taken before the log file there is started anew: a second
+    // game on the same folder must leave the first one's log and progress alone.
+    engine::Result<std::unique_ptr<engine::FolderLock>> lock = engine::FolderLock::Take(folders.DataDir());
+    if (!lock) return Fail(lock.ErrorMessage());
     LogOutputs logs(engine::Folders::PathJoin(folders.DataDir(), "coilgate.log"), o.verbose);
     engine::Log("coilgate started; data folder " + folders.DataDir() + ", packaged folder " + folders.PackagedDir() +
                 ", first scene " + config.sceneName);
 
     config.packagedDir = folders.PackagedDir();
     config.dataDir = folders.DataDir();
+    config.dataDirLocked = true;
     engine::Result<std::unique_ptr<GameSession>> started = GameSession::Start(config);
     if (!started) return Fail(started.ErrorMessage());
     GameSession& session = *started.Value();
