@@ -174,6 +174,12 @@ TEST(Play, OpensTheMenuFirstOrTheSceneOrLevelAskedFor) {
                                          "--data-dir", dir / "data", "--host", "none", "--lang", "en"};
         args.insert(args.end(), c.flags.begin(), c.flags.end());
         ASSERT_EQ(RunPlay(Parse(args), "coilgate"), 0);
+        // The log names the font the texts are drawn with, once.
+        const std::string log = testing_support::ReadBytes(dir / "data/coilgate.log");
+        int fontLines = 0;
+        for (std::size_t at = log.find("text font: "); at != std::string::npos; at = log.find("text font: ", at + 1))
+            ++fontLines;
+        EXPECT_EQ(fontLines, 1) << log;
         int w = 0, h = 0;
         ASSERT_TRUE(engine::ReadPngSize(shot, "screenshot", w, h));
         EXPECT_EQ(w, 1280);
