@@ -2,6 +2,7 @@
 // else the game's own packaged copy, and that fallback draws both scripts.
 #include "engine/render/Fonts.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +78,29 @@ TEST(Fonts, ASystemFontIsPreferredToTheGamesOwn) {
     TextFont font = ChooseTextFont(kBuiltAssets);
     EXPECT_EQ(font.origin, "system");
     EXPECT_EQ(font.path.rfind(kWqyDir, 0), 0u) << font.path;
+}
+
+TEST(Fonts, TheGamesOwnFontHasAGlyphForEveryCharacterOfTheScenes) {
+    ASSERT_EQ(TTF_Init(), 0);
+    TTF_Font* font = TTF_OpenFont((kBuiltAssets + "/" + kPackagedFont).c_str(), 20);
+    ASSERT_NE(font, nullptr) << TTF_GetError();
+    for (const char* scene : {"scenes/MainMenu.json", "scenes/GamePlay.json"}) {
+        // Every character of the file: its texts are among them, in both languages.
+        const std::string text = testing_support::ReadBytes(kBuiltAssets + "/" + scene);
+        ASSERT_NE(text, "<missing>") << scene;
+        std::u32string missing;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+            for (int k = 1; k < length && i + k < text.size(); ++k) c = c << 6 | (text[i + k] & 0x3F);
+            i += static_cast<std::size_t>(length);
+            if (c >= 0x20 && c != 0x7F && !TTF_GlyphIsProvided32(font, c)) missing += c;
+        }
+        EXPECT_TRUE(missing.empty()) << scene << ": " << missing.size() << " characters without a glyph";
+    }
+    TTF_CloseFont(font);
+    TTF_Quit();
 }
 
 }  // namespace
