@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 
 #include "game/frame/GameManager.h"
 #include "game/register.h"
@@ -22,16 +21,6 @@ bool ParseInt(const std::string& text, int& out) {
 }
 
 }  // namespace
-
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "coilgate-run-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-}
 
 bool ParseCount(const std::string& text, int& out, int max) {
     char* end = nullptr;
@@ -63,16 +52,29 @@ game::TextTranslatorManager::Language LanguageFromLocale(const char* lcAll, cons
 
 GameSession::GameRegistry::GameRegistry() { game::RegisterAll(*this); }
 
-GameSession::GameSession(const SessionConfig& config, bool useScratch)
-    : registry(),
-      platform(engine::Folders(useScratch ? scratch.path : config.dataDir.value_or(""), config.packagedDir)),
-      world(registry),
-      store(world, config.packagedDir) {}
+GameSession::GameSession(const SessionConfig& config, const std::string& dataDir)
+    : registry(), platform(engine::Folders(dataDir, config.packagedDir)), world(registry), store(world, config.packagedDir) {}
 
 engine::Result<std::unique_ptr<GameSession>> GameSession::Start(const SessionConfig& config) {
-    std::unique_ptr<GameSession> s(new GameSession(config, !config.dataDir));
-    if (!config.dataDir && s->scratch.path.empty()) return engine::Error{"cannot make a scratch data folder"};
-    if (engine::Status ok = s->platform.folders.EnsureDataDir(); !ok) return engine::Error{ok.ErrorMessage()};
+    // The folder is settled, and held, before anything reads or writes in it.
+    std::unique_ptr<engine::ScratchFolder> scratch;
+    std::unique_ptr<engine::FolderLock> lock;
+    if (config.dataDir) {
+        if (engine::Status ok = engine::Folders(*config.dataDir, "").EnsureDataDir(); !ok)
+            return engine::Error{ok.ErrorMessage()};
+        if (!config.dataDirLocked) {
+            engine::Result<std::unique_ptr<engine::FolderLock>> taken = engine::FolderLock::Take(*config.dataDir);
+            if (!taken) return engine::Error{taken.ErrorMessage()};
+            lock = std::move(taken.Value());
+        }
+    } else {
+        engine::Result<std::unique_ptr<engine::ScratchFolder>> made = engine::ScratchFolder::Make();
+        if (!made) return engine::Error{made.ErrorMessage()};
+        scratch = std::move(made.Value());
+    }
+    std::unique_ptr<GameSession> s(new GameSession(config, scratch ? scratch->Path() : *config.dataDir));
+    s->scratch = std::move(scratch);
+    s->lock = std::move(lock);
     engine::Result<std::unique_ptr<engine::Host>> host = engine::MakeHost(config.host, s->platform.folders);
     if (!host) return engine::Error{host.ErrorMessage()};
     s->platform.SetHost(std::move(host.Value()));

@@ -12,7 +12,9 @@
 #include "engine/core/Result.h"
 #include "engine/data/AssetStore.h"
 #include "engine/data/Registry.h"
+#include "engine/io/FolderLock.h"
 #include "engine/io/Platform.h"
+#include "engine/io/ScratchFolder.h"
 #include "engine/scene/World.h"
 #include "game/level/LevelSlot.h"
 
@@ -20,7 +22,11 @@ namespace app {
 
 struct SessionConfig {
     std::string packagedDir;             // the assets folder
-    std::optional<std::string> dataDir;  // none: a scratch folder, removed with the session
+    /// The data folder, locked for the session's life; none: a scratch folder (made only
+    /// then), removed with the session.
+    std::optional<std::string> dataDir;
+    /// The caller already holds dataDir's lock (play takes it before it opens its log there).
+    bool dataDirLocked = false;
     std::string host = "desktop";        // none or desktop
     game::GameSceneOptions scene;
     std::string sceneName = "GamePlay";  // the scene loaded first
@@ -31,19 +37,10 @@ struct SessionConfig {
     std::vector<std::pair<std::string, std::string>> prefs;
 };
 
-/// A fresh data folder, so that a headless run never reads or writes the player's preferences.
-struct ScratchFolder {
-    std::string path;
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-};
-
 class GameSession {
 public:
     /// Builds the session and loads the first scene (its first frame not yet run); the error
-    /// of a bad host, scene, level file or level number.
+    /// of a data folder another run holds, a bad host, scene, level file or level number.
     static engine::Result<std::unique_ptr<GameSession>> Start(const SessionConfig& config);
 
     /// The engine's and the game's components, registered before the world sees them.
@@ -51,14 +48,16 @@ public:
         GameRegistry();
     };
 
-    ScratchFolder scratch;  // before the platform, which may live in it
+    // Before the platform, which lives in the folder: they go after it.
+    std::unique_ptr<engine::ScratchFolder> scratch;
+    std::unique_ptr<engine::FolderLock> lock;
     GameRegistry registry;
     engine::Platform platform;
     engine::World world;
     engine::AssetStore store;
 
 private:
-    GameSession(const SessionConfig& config, bool useScratch);
+    GameSession(const SessionConfig& config, const std::string& dataDir);
 };
 
 /// The run's language from the locale variables (LC_ALL, then LC_MESSAGES, then LANG; the

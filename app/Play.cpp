@@ -11,23 +11,30 @@
 
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
+#include "engine/io/FolderLock.h"
 #include "engine/io/Folders.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SdlWindow.h"
+#include "game/frame/GameManager.h"
 
 namespace app {
 
-const std::vector<std::string> kPlayValueFlags = {"--frames", "--screenshot", "--lang", "--host"};
+const std::vector<std::string> kPlayValueFlags = {"--frames", "--screenshot", "--lang", "--host", "--scene", "--level"};
 const std::vector<std::string> kPlaySwitchFlags = {"--stats"};
 
 const char* PlayUsage() {
-    return "usage: coilgate play [--frames N] [--screenshot FILE] [--lang zh|en] [--host none|desktop]\n"
-           "                     [--stats] [--data-dir DIR] [--verbose]\n"
+    return "usage: coilgate play [--level N | --scene MainMenu|GamePlay] [--frames N] [--screenshot FILE]\n"
+           "                     [--lang zh|en] [--host none|desktop] [--stats] [--data-dir DIR] [--verbose]\n"
            "\n"
            "Opens the game in a window (1280 x 720 at first, resizable; the picture keeps 16:9\n"
-           "with bars) at the level reached. Keys: W A S D or the arrows move the snake, Z or\n"
-           "Backspace undoes, H asks for a hint, R retries, Escape goes to the menu; the mouse\n"
-           "(or a finger) presses the on-screen controls.\n"
+           "with bars) at the main menu: the title and the level board. Keys: W A S D or the\n"
+           "arrows move the snake, Z or Backspace undoes, H asks for a hint, R retries, Escape\n"
+           "goes to the menu, Enter starts; the mouse (or a finger) presses the on-screen controls.\n"
+           "One game runs per data folder: a second one on the same folder says so and exits 1.\n"
+           "  --level N          go straight into level N (counted from 0), locked or not\n"
+           "  --scene NAME       open that scene first: MainMenu (the default) or GamePlay (at\n"
+           "                     the level reached)\n"
            "  --frames N         quit after N frames (60 a second)\n"
            "  --screenshot FILE  write the last frame shown as a PNG file on quitting\n"
            "  --lang zh|en       the language of the texts (default: from LANG/LC_ALL, Chinese\n"
@@ -123,6 +130,20 @@ int RunPlay(const Options& o, const char* argv0) {
     config.scene.language = language;
     if (auto* v = value("host")) config.host = *v;
     const std::string* screenshot = value("screenshot");
+    // A fresh app opens the menu; authors and tests may go straight into a level.
+    config.sceneName = game::GameManager::mainMenuScene;
+    config.loadLevel = -1;  // as the menu's start leaves it: the level reached
+    if (auto* v = value("scene")) {
+        if (*v != game::GameManager::mainMenuScene && *v != game::GameManager::gamePlayScene)
+            return Fail("bad --scene " + *v + " (MainMenu or GamePlay)");
+        config.sceneName = *v;
+    }
+    if (auto* v = value("level")) {
+        if (!ParseCount(*v, config.loadLevel, 1000)) return Fail("bad --level " + *v + " (a level number, 0 or more)");
+        if (value("scene") && config.sceneName != game::GameManager::gamePlayScene)
+            return Fail("--level opens the play scene; it does not go with --scene " + config.sceneName);
+        config.sceneName = game::GameManager::gamePlayScene;
+    }
 
     // Checked before SDL, whose own words for it ("No available video device") say
     // nothing about what to do.
@@ -133,12 +154,17 @@ int RunPlay(const Options& o, const char* argv0) {
     engine::Folders folders(o.dataDir.value_or(engine::Folders::DefaultDataDir()),
                             engine::Folders::DefaultPackagedDir(argv0));
     if (engine::Status s = folders.EnsureDataDir(); !s) return Fail(s.ErrorMessage());
+    // Held for the whole run, and taken before the log file there is started anew: a second
+    // game on the same folder must leave the first one's log and progress alone.
+    engine::Result<std::unique_ptr<engine::FolderLock>> lock = engine::FolderLock::Take(folders.DataDir());
+    if (!lock) return Fail(lock.ErrorMessage());
     LogOutputs logs(engine::Folders::PathJoin(folders.DataDir(), "coilgate.log"), o.verbose);
-    engine::Log("coilgate started; data folder " + folders.DataDir() + ", packaged folder " + folders.PackagedDir());
+    engine::Log("coilgate started; data folder " + folders.DataDir() + ", packaged folder " + folders.PackagedDir() +
+                ", first scene " + config.sceneName);
 
     config.packagedDir = folders.PackagedDir();
     config.dataDir = folders.DataDir();
-    config.loadLevel = -1;  // as the menu's start leaves it: the level reached
+    config.dataDirLocked = true;
     engine::Result<std::unique_ptr<GameSession>> started = GameSession::Start(config);
     if (!started) return Fail(started.ErrorMessage());
     GameSession& session = *started.Value();
@@ -148,12 +174,11 @@ int RunPlay(const Options& o, const char* argv0) {
         return Fail(opened.ErrorMessage() + "\nWithout a display, run it headless: xvfb-run -a " + program + " play ...");
     engine::SdlWindow& window = *opened.Value();
 
-    const std::string font = engine::SceneRenderer::DefaultFontPath();
-    if (font.empty()) {
-        std::fprintf(stderr, "coilgate play: no CJK font found (install fonts-wqy-microhei); texts are not drawn\n");
-        engine::Log("no CJK font found; texts are not drawn");
-    }
-    engine::SceneRenderer renderer(config.packagedDir, font);
+    const engine::TextFont font = engine::ChooseTextFont(config.packagedDir);
+    if (font.path.empty())
+        std::fprintf(stderr, "coilgate play: no font (the game's own %s is missing); texts are not drawn\n",
+                     engine::kPackagedFont);
+    engine::SceneRenderer renderer(config.packagedDir, font.path);
 
     using Clock = std::chrono::steady_clock;
     std::vector<double> updateMs, drawMs;

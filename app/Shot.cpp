@@ -8,6 +8,7 @@
 #include "app/GameSession.h"
 #include "app/Sim.h"
 #include "engine/io/Folders.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/SceneRenderer.h"
 
 namespace app {
@@ -73,7 +74,7 @@ engine::Status TakeShot(const ShotRequest& req) {
         if (!played) return engine::Error{played.ErrorMessage()};
     }
 
-    engine::SceneRenderer renderer(req.packagedDir, engine::SceneRenderer::DefaultFontPath());
+    engine::SceneRenderer renderer(req.packagedDir, engine::ChooseTextFont(req.packagedDir).path);
     engine::RgbaImage image(req.width, req.height);
     const engine::Viewport view = engine::Viewport::Letterboxed(req.width, req.height);
     world.SetScreenSize(view.width, view.height);

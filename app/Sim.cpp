@@ -108,12 +108,18 @@ bool AtRest(const game::PlayerController& head) {
     return true;
 }
 
-// Pieces are counted by their own activity, so a level that has ended (and so is
-// inactive) still reports what it holds.
+// Pieces are counted by their own activity below the level object, whose own flag is left
+// out: a level that has ended is inactive and still reports what it holds.
 int CountTagged(const engine::SceneObject& obj, const std::string& tag) {
     if (!obj.ActiveSelf()) return 0;
     int n = obj.Tag() == tag ? 1 : 0;
     for (int i = 0; i < obj.ChildCount(); ++i) n += CountTagged(obj.Child(i), tag);
+    return n;
+}
+
+int CountTaggedIn(const engine::SceneObject& level, const std::string& tag) {
+    int n = level.Tag() == tag ? 1 : 0;
+    for (int i = 0; i < level.ChildCount(); ++i) n += CountTagged(level.Child(i), tag);
     return n;
 }
 
@@ -125,6 +131,10 @@ void CollectLayer(const engine::SceneObject& obj, int layer, ordered_json& out) 
         return;  // a piece's own children are not pieces of their own
     }
     for (int i = 0; i < obj.ChildCount(); ++i) CollectLayer(obj.Child(i), layer, out);
+}
+
+void CollectLayerIn(const engine::SceneObject& level, int layer, ordered_json& out) {
+    for (int i = 0; i < level.ChildCount(); ++i) CollectLayer(level.Child(i), layer, out);
 }
 
 void CollectPanels(const engine::SceneObject& obj, ordered_json& out) {
@@ -277,10 +287,10 @@ engine::Result<ordered_json> Simulate(const SimRequest& req) {
     out["segments"] = segments;
     ordered_json food = ordered_json::array(), boxes = ordered_json::array();
     const engine::SceneObject* level = head ? LevelOf(head->Object()) : nullptr;
-    out["corners"] = level ? CountTagged(*level, "Corner") : 0;
+    out["corners"] = level ? CountTaggedIn(*level, "Corner") : 0;
     if (level) {
-        CollectLayer(*level, engine::Layers::Food, food);
-        CollectLayer(*level, engine::Layers::Box, boxes);
+        CollectLayerIn(*level, engine::Layers::Food, food);
+        CollectLayerIn(*level, engine::Layers::Box, boxes);
     }
     out["food"] = food;
     out["boxes"] = boxes;

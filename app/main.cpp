@@ -15,8 +15,9 @@ namespace {
 const char* kUsage =
     "usage: coilgate [play|sim|shot|help] [flags]   (coilgate COMMAND --help for its flags)\n"
     "\n"
-    "  play        the game in a window (the default command); flags:\n"
-    "              --frames N, --screenshot FILE, --lang zh|en, --host none|desktop, --stats\n"
+    "  play        the game in a window at the main menu (the default command); flags:\n"
+    "              --level N, --scene MainMenu|GamePlay, --frames N, --screenshot FILE,\n"
+    "              --lang zh|en, --host none|desktop, --stats\n"
     "  sim         play one level headless by a move list, printing its state as JSON\n"
     "  shot        draw a scene or level to a PNG file without a display (--out FILE)\n"
     "  help        this text\n"

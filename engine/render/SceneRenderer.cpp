@@ -19,6 +19,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/Raster.h"
 #include "engine/render/Sprites.h"
@@ -189,18 +190,6 @@ void SceneRenderer::Render(const World& world, RgbaImage& target) {
     raster::Unpremultiply(target);
 }
 
-std::string SceneRenderer::DefaultFontPath() {
-    const char* candidates[] = {
-        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-        "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
-    };
-    for (const char* path : candidates) {
-        if (std::FILE* f = std::fopen(path, "rb")) {
-            std::fclose(f);
-            return path;
-        }
-    }
-    return "";
-}
+std::string SceneRenderer::DefaultFontPath() { return FindSystemFont(); }
 
 }  // namespace engine

@@ -27,7 +27,7 @@ public:
     /// 16:9 view letterboxed in it (bars in the camera's background colour, darkened).
     void Render(const World& world, RgbaImage& target);
 
-    /// The font of the machine's CJK package, or "" when none is installed.
+    /// The system's font for the game's Chinese and Latin texts (FindSystemFont), or "".
     static std::string DefaultFontPath();
 
 private:

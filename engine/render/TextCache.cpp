@@ -127,7 +127,7 @@ TTF_Font* TextCache::Font(int pixelSize) {
     if (unusable) return nullptr;
     if (auto it = fonts.find(pixelSize); it != fonts.end()) return it->second;
     if (fontPath.empty()) {
-        Log("text: no font installed (the fonts-wqy-microhei package); texts are not drawn");
+        Log("text: no font; texts are not drawn");
         unusable = true;
         return nullptr;
     }

@@ -22,10 +22,9 @@ void KeyShortcut::OnFrame() {
     const Input& in = GetWorld().GetInput();
     if (!in.KeyDown(key) && !in.KeyDown(altKey)) return;
     Button* button = Target();
-    if (!button || !button->Pressable()) return;
     // A key must not reach a button that a pointer could not: under an open panel's
     // modal background, a retry key would otherwise restart the level behind it.
-    if (PressTarget(GetWorld(), button->Rect().Center().x, button->Rect().Center().y) != button) return;
+    if (!button || !PointerCouldPress(GetWorld(), *button)) return;
     button->Click();
 }
 

@@ -23,6 +23,12 @@ UiElement* PressTarget(const World& world, float x, float y) {
     return nullptr;
 }
 
+bool PointerCouldPress(const World& world, const Button& button) {
+    if (!button.Pressable()) return false;
+    const Vec3 centre = button.Rect().Center();
+    return PressTarget(world, centre.x, centre.y) == &button;
+}
+
 void DispatchPointerPresses(World& world) {
     // Copied, and the target looked up per press: a click may show or hide controls
     // that the next press of the same frame should see.

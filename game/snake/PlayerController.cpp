@@ -6,6 +6,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiEvents.h"
+#include "game/flow/GameController.h"
 #include "game/flow/RetreatManager.h"
 #include "game/frame/GameManager.h"
 #include "game/guide/GuideManager.h"
@@ -17,6 +19,25 @@ namespace game {
 using engine::Vec3;
 
 engine::Ref<PlayerController> PlayerController::instance;
+
+namespace {
+
+// A steering key stands for the on-screen pad's button of its direction and obeys the
+// same covering: under the store, win or fail panel the pad cannot be pressed, and the
+// snake must not move unseen behind it either. A scene without a pad (or without that
+// button) leaves the keys free.
+bool KeyMayStep(const engine::World& world, Vec3 direction) {
+    const GameController* pad = world.FindComponent<GameController>();
+    if (!pad) return true;
+    const engine::Ref<engine::Button>& ref = direction == Vec3::Up()     ? pad->upBtn
+                                             : direction == Vec3::Down() ? pad->downBtn
+                                             : direction == Vec3::Left() ? pad->leftBtn
+                                                                         : pad->rightBtn;
+    const engine::Button* button = ref.Get();
+    return !button || engine::PointerCouldPress(world, *button);
+}
+
+}  // namespace
 
 void PlayerController::CheckInstance() {
     engine::World* world = engine::World::Current();
@@ -76,17 +97,20 @@ void PlayerController::OnFrame() {
     if (isFalling) return;
     for (auto& b : bodies)
         if (b && b->Enabled() && b->Following()) return;
-    engine::Input& in = GetWorld().GetInput();
-    if (in.KeyDown(engine::Key::W)) MoveForwad(Vec3::Up());
-    if (in.KeyDown(engine::Key::A)) MoveForwad(Vec3::Left());
-    if (in.KeyDown(engine::Key::S)) MoveForwad(Vec3::Down());
-    if (in.KeyDown(engine::Key::D)) MoveForwad(Vec3::Right());
+    const engine::Input& in = GetWorld().GetInput();
+    auto steer = [&](engine::Key key, Vec3 direction) {
+        if (in.KeyDown(key) && KeyMayStep(GetWorld(), direction)) MoveForwad(direction);
+    };
+    steer(engine::Key::W, Vec3::Up());
+    steer(engine::Key::A, Vec3::Left());
+    steer(engine::Key::S, Vec3::Down());
+    steer(engine::Key::D, Vec3::Right());
     // The arrows after the letters, in the same order: with both down in one frame the
     // letter's step starts first and the arrow's is refused as a press mid-step.
-    if (in.KeyDown(engine::Key::Up)) MoveForwad(Vec3::Up());
-    if (in.KeyDown(engine::Key::Left)) MoveForwad(Vec3::Left());
-    if (in.KeyDown(engine::Key::Down)) MoveForwad(Vec3::Down());
-    if (in.KeyDown(engine::Key::Right)) MoveForwad(Vec3::Right());
+    steer(engine::Key::Up, Vec3::Up());
+    steer(engine::Key::Left, Vec3::Left());
+    steer(engine::Key::Down, Vec3::Down());
+    steer(engine::Key::Right, Vec3::Right());
 }
 
 void PlayerController::MoveForwad(Vec3 direction) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "app/Shot.h"
 #include "engine/data/AssetStore.h"
 #include "engine/render/SdlWindow.h"
 #include "support/TempDir.h"
@@ -122,8 +123,29 @@ TEST(Play, FrameFiguresOfAFrameTimeList) {
     EXPECT_EQ(Summarize({}).count, 0);
 }
 
+TEST(Play, RefusesAFirstSceneItCannotOpen) {
+    testing_support::TempDir dir;
+    struct Case {
+        std::vector<std::string> flags;
+        const char* says;
+    };
+    const Case cases[] = {{{"--scene", "Credits"}, "bad --scene Credits"},
+                          {{"--level", "two"}, "bad --level two"},
+                          {{"--level", "-1"}, "bad --level -1"},
+                          {{"--scene", "MainMenu", "--level", "1"}, "does not go with --scene MainMenu"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"coilgate", "play", "--data-dir", dir / "data"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        testing::internal::CaptureStderr();
+        const int code = RunPlay(Parse(args), "coilgate");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1) << c.says;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    }
+}
+
 // Only where a display exists (a desktop session, or the suite run under xvfb-run).
-TEST(Play, RunsFramesInAWindowAndWritesTheLastAsAScreenshot) {
+TEST(Play, OpensTheMenuFirstOrTheSceneOrLevelAskedFor) {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!(display && *display) && !(wayland && *wayland)) GTEST_SKIP() << "no display";
@@ -132,18 +154,49 @@ TEST(Play, RunsFramesInAWindowAndWritesTheLastAsAScreenshot) {
     // exit; those are theirs, not ours. Memory errors are still caught.
     __lsan::ScopedDisabler systemLibrariesLeak;
 #endif
-    testing_support::TempDir dir;
+    struct Case {
+        std::vector<std::string> flags;
+        const char* scene;  // what the window shows, drawn by the shot command
+        std::optional<int> level;
+    };
+    const Case cases[] = {
+        {{}, "MainMenu", std::nullopt},
+        {{"--level", "2"}, "GamePlay", 2},
+        {{"--scene", "GamePlay"}, "GamePlay", std::nullopt},  // the level reached: the first
+    };
     EnvScope env;
     env.Set("COILGATE_ASSETS", testing_support::TestWorld::AssetsDir().c_str());
-    const std::string shot = dir / "last.png";
-    ASSERT_EQ(RunPlay(Parse({"coilgate", "play", "--frames", "5", "--screenshot", shot, "--data-dir", dir / "data",
-                             "--host", "none"}),
-                      "coilgate"),
-              0);
-    int w = 0, h = 0;
-    ASSERT_TRUE(engine::ReadPngSize(shot, "screenshot", w, h));
-    EXPECT_EQ(w, 1280);
-    EXPECT_EQ(h, 720);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags.empty() ? std::string("no flags") : c.flags[0] + " " + c.flags[1]);
+        testing_support::TempDir dir;
+        const std::string shot = dir / "last.png";
+        std::vector<std::string> args = {"coilgate", "play", "--frames", "5", "--screenshot", shot,
+                                         "--data-dir", dir / "data", "--host", "none", "--lang", "en"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        ASSERT_EQ(RunPlay(Parse(args), "coilgate"), 0);
+        // The log names the font the texts are drawn with, once.
+        const std::string log = testing_support::ReadBytes(dir / "data/coilgate.log");
+        int fontLines = 0;
+        for (std::size_t at = log.find("text font: "); at != std::string::npos; at = log.find("text font: ", at + 1))
+            ++fontLines;
+        EXPECT_EQ(fontLines, 1) << log;
+        int w = 0, h = 0;
+        ASSERT_TRUE(engine::ReadPngSize(shot, "screenshot", w, h));
+        EXPECT_EQ(w, 1280);
+        EXPECT_EQ(h, 720);
+
+        ShotRequest expected;
+        expected.packagedDir = testing_support::TestWorld::AssetsDir();
+        expected.out = dir / "expected.png";
+        expected.scene = c.scene;
+        expected.level = c.level;
+        expected.frames = 5;
+        expected.language = Language::English;
+        expected.host = "none";
+        ASSERT_TRUE(TakeShot(expected));
+        EXPECT_TRUE(testing_support::ReadBytes(shot) == testing_support::ReadBytes(expected.out))
+            << "the window does not show " << c.scene;
+    }
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "engine/data/AssetStore.h"
+#include "support/FontConfigScope.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -76,6 +79,35 @@ TEST(Shot, RefusesWhatItCannotDrawWithTheReason) {
         ASSERT_FALSE(s) << c.what;
         EXPECT_NE(s.ErrorMessage().find(c.error), std::string::npos) << c.what << ": " << s.ErrorMessage();
     }
+}
+
+TEST(Shot, WithNoSystemFontTheGamesOwnFontStillDrawsTheTexts) {
+    if (!std::filesystem::is_directory(testing_support::kSystemCjkFontDir)) GTEST_SKIP() << "no system CJK font here";
+    struct Case {
+        const char* what;
+        bool systemFont;
+        std::string packagedDir;
+    };
+    // The build's packaged folder holds the game's own font; the source one does not.
+    const Case cases[] = {{"the game's own font", false, COILGATE_BUILT_ASSETS},
+                          {"no font at all", false, TestWorld::AssetsDir()},
+                          {"the system's font", true, TestWorld::AssetsDir()}};
+    std::map<std::string, std::string> pictures;
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::optional<std::string> fonts;
+        if (c.systemFont) fonts = testing_support::kSystemCjkFontDir;
+        testing_support::FontConfigScope scope(dir, fonts);
+        ShotRequest r = Request(dir);
+        r.packagedDir = c.packagedDir;
+        r.scene = "MainMenu";
+        r.language = game::TextTranslatorManager::Language::Chinese;
+        ASSERT_TRUE(TakeShot(r)) << c.what;
+        pictures[c.what] = testing_support::ReadBytes(r.out);
+    }
+    // Compared as flags: the pictures' bytes say nothing readable.
+    EXPECT_TRUE(pictures["the game's own font"] != pictures["no font at all"]) << "no text drawn";
+    EXPECT_TRUE(pictures["the game's own font"] == pictures["the system's font"]) << "the same font file either way";
 }
 
 }  // namespace

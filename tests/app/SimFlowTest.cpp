@@ -132,5 +132,36 @@ TEST(SimFlow, UndoOnTheNextLevelNeverReachesBackIntoTheLevelWon) {
     }
 }
 
+TEST(SimFlow, AnEndedLevelStillReportsWhatItHolds) {
+    // Each level keeps food and a box out of the snake's way; the lost one falls with a bend.
+    testing_support::TempDir dir;
+    struct Case {
+        const char* what;
+        const char* map;
+        int moves;
+        const char* status;
+        int corners;
+        nlohmann::ordered_json food, boxes;
+    };
+    const Case cases[] = {
+        {"won", "....$....\n..*.#....\nv<.......\n>>H.....O\n#########\n", 6, "won", 0,
+         {{{"x", -1.2}, {"y", 0.6}}}, {{{"x", 0.0}, {"y", 1.2}}}},
+        {"lost", "*..>>H....\n...^......\n>>>^.....$\n###......#\n", 4, "failed", 1,
+         {{{"x", -3.0}, {"y", 1.2}}}, {{{"x", 2.4}, {"y", 0.0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir / (std::string(c.what) + ".txt");
+        testing_support::WriteBytes(file, std::string("name: Ended\nmap:\n") + c.map);
+        SimRequest r = Request(std::vector<std::string>(c.moves, "right"));
+        r.levelFile = file;
+        nlohmann::ordered_json j = Play(r);
+        ASSERT_EQ(j["status"], c.status);
+        EXPECT_EQ(j["corners"], c.corners);
+        EXPECT_EQ(j["food"], c.food);
+        EXPECT_EQ(j["boxes"], c.boxes);
+    }
+}
+
 }  // namespace
 }  // namespace app

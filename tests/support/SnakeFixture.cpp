@@ -108,7 +108,12 @@ SnakeFixture::SnakeFixture(const SnakeLayout& layout) {
     const char* names[] = {"Up", "Down", "Left", "Right"};
     engine::Ref<engine::Button>* slots[] = {&controller->upBtn, &controller->downBtn, &controller->leftBtn,
                                             &controller->rightBtn};
-    for (int i = 0; i < 4; ++i) *slots[i] = &tw.Create(names[i], &ui).AddComponent<engine::Button>();
+    // Laid out as a pad, side by side: a key steers only where a pointer could press its button.
+    for (int i = 0; i < 4; ++i) {
+        engine::Button& b = tw.Create(names[i], &ui).AddComponent<engine::Button>();
+        b.offset = {-450.0f + 300.0f * i, 400, 0};
+        *slots[i] = &b;
+    }
 
     level = &tw.Create(layout.levelName);
     level->AddComponent<game::LevelSlot>();  // marks the level object, as the play scene's levels are

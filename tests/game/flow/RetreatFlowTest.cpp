@@ -89,7 +89,8 @@ TEST(Retreat, EachStepBackCostsOneChanceUntilNothingIsLeftToTakeBack) {
     EXPECT_TRUE(s.Shown("Canvas/StorePanel")) << "nothing left to take back";
     EXPECT_EQ(ShopManager::RetreatChanceNum, 2);
 
-    // The head of the restored level plays on.
+    // Once the store is closed, the head of the restored level plays on.
+    s.Click("Canvas/StorePanel/Card/Close");
     ASSERT_TRUE(s.Step(Key::D));
     EXPECT_TRUE(s.Head()->GetTransform().Position().Exactly(start.head + Vec3(0.6f, 0, 0)));
 }
