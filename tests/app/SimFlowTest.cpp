@@ -102,8 +102,6 @@ TEST(SimFlow, UndoOnTheNextLevelNeverReachesBackIntoTheLevelWon) {
     };
     SimRequest fresh = Request({}, 1);
     const nlohmann::ordered_json level1 = Play(fresh);
-    SimRequest oneStep = Request({"right"}, 1);
-    const nlohmann::ordered_json level1Stepped = Play(oneStep);
     struct Case {
         const char* what;
         std::vector<std::string> moves;
@@ -114,7 +112,8 @@ TEST(SimFlow, UndoOnTheNextLevelNeverReachesBackIntoTheLevelWon) {
     const Case cases[] = {
         {"undo on the fresh level opens the store and pays nothing", then({"undo"}), 5, {"StorePanel"},
          level1["head"]},
-        {"and the level plays on", then({"undo", "right"}), 5, {"StorePanel"}, level1Stepped["head"]},
+        {"the store then covers the new level: a step waits for it to close", then({"undo", "right"}), 5,
+         {"StorePanel"}, level1["head"]},
         {"only the new level's steps come back", then({"right", "undo", "undo"}), 4, {"StorePanel"},
          level1["head"]},
     };
