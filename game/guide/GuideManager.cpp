@@ -24,6 +24,25 @@ void GuideManager::OnSceneStart() {
     ReadAllRecord();
 }
 
+namespace {
+
+// The first word of a step list that is not one of the four step words, or empty.
+// Such a word still plays as right, as the rules say, but an author should hear of it:
+// "Down" or "right, down" are easy slips.
+std::optional<std::string> OddStepWord(const std::string& record) {
+    if (record.empty()) return std::nullopt;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = record.find(',', start);
+        std::string word = record.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (word != "up" && word != "down" && word != "left" && word != "right") return word;
+        if (comma == std::string::npos) return std::nullopt;
+        start = comma + 1;
+    }
+}
+
+}  // namespace
+
 void GuideManager::ReadAllRecord() {
     Records.assign(static_cast<std::size_t>(GameManager::MaxLevel()) + 1, std::string());
     IOManager* io = IOManager::Instance();
@@ -47,6 +66,9 @@ void GuideManager::ReadAllRecord() {
         }
         Records[static_cast<std::size_t>(std::stoi(number))] = entry;
         engine::Log(entry);
+        if (std::optional<std::string> odd = OddStepWord(entry))
+            engine::Log("guide record of level " + number + " has the step word \"" + *odd +
+                        "\", which is none of up, down, left, right; it plays as right");
     }
     std::error_code ec;
     engine::Log(std::filesystem::exists(io->GetFilePath() + "\\guide.txt", ec) ? "True" : "False");
