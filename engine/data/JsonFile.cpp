@@ -1,6 +1,8 @@
 #include "engine/data/JsonFile.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -189,6 +191,7 @@ std::string BadAssetName(const std::string& name) {
 }
 
 double ShortestFloat(double d) {
+    if (!(std::fabs(d) <= static_cast<double>(FLT_MAX))) return d;  // no float holds it; the cast would be undefined
     float f = static_cast<float>(d);
     if (static_cast<double>(f) != d) return d;  // not a float: leave it alone
     char buf[32];

@@ -50,7 +50,15 @@ void GuideManager::ReadAllRecord() {
     engine::Log(io->GetFilePath());
     std::optional<std::vector<std::string>> lines = io->GetGuideRecord();
     if (!lines) return;
-    for (const std::string& line : *lines) {
+    Records = RecordsFromLines(*lines);
+    std::error_code ec;
+    engine::Log(std::filesystem::exists(io->GetFilePath() + "\\guide.txt", ec) ? "True" : "False");
+    engine::Log("读取成功");
+}
+
+std::vector<std::string> GuideManager::RecordsFromLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> records(static_cast<std::size_t>(GameManager::MaxLevel()) + 1);
+    for (const std::string& line : lines) {
         // The level is the first run of digits anywhere in the line; the record is
         // what follows the first "/".
         std::size_t digit = line.find_first_of("0123456789");
@@ -60,19 +68,17 @@ void GuideManager::ReadAllRecord() {
         std::size_t slash = line.find('/');
         std::string entry = slash == std::string::npos ? line : line.substr(slash + 1);
         // A number beyond the table (or too long to be one) names no level of ours.
-        if (number.size() > 4 || std::stoi(number) >= static_cast<int>(Records.size())) {
+        if (number.size() > 4 || std::stoi(number) >= static_cast<int>(records.size())) {
             engine::Log("guide record for no level of ours skipped: " + line);
             continue;
         }
-        Records[static_cast<std::size_t>(std::stoi(number))] = entry;
         engine::Log(entry);
         if (std::optional<std::string> odd = OddStepWord(entry))
             engine::Log("guide record of level " + number + " has the step word \"" + *odd +
                         "\", which is none of up, down, left, right; it plays as right");
+        records[static_cast<std::size_t>(std::stoi(number))] = std::move(entry);
     }
-    std::error_code ec;
-    engine::Log(std::filesystem::exists(io->GetFilePath() + "\\guide.txt", ec) ? "True" : "False");
-    engine::Log("读取成功");
+    return records;
 }
 
 void GuideManager::OnEdited(const std::string&) {

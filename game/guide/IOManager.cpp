@@ -42,6 +42,10 @@ std::optional<std::vector<std::string>> IOManager::LoadFile() {
     }
     const std::string& text = request.Text();
     engine::Log(text);
+    return SplitLines(text);
+}
+
+std::vector<std::string> IOManager::SplitLines(const std::string& text) {
     std::vector<std::string> pieces;
     std::size_t start = 0;
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', start)) {
