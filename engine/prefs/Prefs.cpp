@@ -174,7 +174,7 @@ void Prefs::DeleteKey(const std::string& key) { entries.erase(key); }
 
 void Prefs::DeleteAll() { entries.clear(); }
 
-Status Prefs::Save() {
+Status Prefs::Save() const {
     if (keepFile)
         return Error{"prefs: not saving " + path + ": it " + *keepFile +
                      " when the game started, and a save would replace what it holds"};

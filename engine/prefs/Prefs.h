@@ -48,7 +48,7 @@ public:
     /// Writes all entries to a temp file of its own beside the file, syncs it and renames it over
     /// the file, creating the folder if missing. On failure the old file is untouched and no temp
     /// file is left; a store whose file could not be read at load never writes (see above).
-    Status Save();
+    Status Save() const;
 
     /// The saves that succeeded so far, for tools and tests that watch how often a change writes.
     int SaveCount() const { return saves; }
@@ -65,7 +65,7 @@ private:
     std::string path;
     std::map<std::string, Value> entries;
     std::optional<std::string> keepFile;  // why the file is left alone this run
-    int saves = 0;
+    mutable int saves = 0;  // counts writes, which change nothing a reader sees
 };
 
 }  // namespace engine
