@@ -273,5 +273,17 @@ TEST(LevelFlow, AHintLeadsThroughTheLevelToTheGate) {
     EXPECT_EQ(ShopManager::HintChanceNum, 0);
 }
 
+// Progress and its reward go to disk in one write: an app killed between two writes
+// would keep the diamonds without the level, and the level would pay again.
+TEST(LevelFlow, AFirstClearSavesItsProgressAndRewardInOneWrite) {
+    PlayScene s(Options(2, 2));
+    const int diamonds = ShopManager::DiamondNum;
+    const int saves = s.tw.platform.prefs.SaveCount();
+    s.Levels().Win();
+    EXPECT_EQ(s.tw.platform.prefs.SaveCount() - saves, 1);
+    EXPECT_EQ(StoredInt(s, "ReachedLevels"), 3);
+    EXPECT_EQ(StoredInt(s, "Diamond"), diamonds + 5);
+}
+
 }  // namespace
 }  // namespace game
