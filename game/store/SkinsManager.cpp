@@ -120,10 +120,9 @@ void SkinsManager::UnlockSkin() {
         return;
     }
     unlockSkins = UnlockSkins() + "," + std::to_string(item->skinNo);
-    engine::Prefs& prefs = GetWorld().GetPlatform().prefs;
-    prefs.SetString(skinsKey, unlockSkins);
-    // Saved before the diamonds go, so a paid skin is never lost to a closed app.
-    if (engine::Status s = prefs.Save(); !s) engine::Log("SkinsManager: skin kept in memory only: " + s.ErrorMessage());
+    // The skin goes into the store unsaved: taking the diamonds saves every key in one
+    // write, so a closed app keeps both the skin and its price, or neither.
+    GetWorld().GetPlatform().prefs.SetString(skinsKey, unlockSkins);
     shop->UseDiamond(skinPrice);
     item->OnUnlock();
 }

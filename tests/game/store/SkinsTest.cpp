@@ -143,17 +143,20 @@ TEST(Skins, UnlockSkinBuysTheChosenTileForFiftyDiamondsAndStoresItAtOnce) {
         int wantDiamonds;
         bool wantOwned;    // the chosen tile shows its skin as owned afterwards
         bool wantWritten;  // "Skins" was stored
+        int wantSaves;     // writes of the store: the skin and its price share one, then the choice
     };
     const Case cases[] = {
-        {"exactly 50", 50, 2, "0,2", 0, true, true},
-        {"49", 49, 2, "0", 49, false, false},
-        {"no chosen tile", 80, -1, "0", 80, false, false},
-        {"an owned skin is never paid for again", 120, 0, "0", 120, true, false},
+        {"exactly 50", 50, 2, "0,2", 0, true, true, 2},
+        {"49", 49, 2, "0", 49, false, false, 0},
+        {"no chosen tile", 80, -1, "0", 80, false, false, 0},
+        {"an owned skin is never paid for again", 120, 0, "0", 120, true, false, 0},
     };
     for (const Case& c : cases) {
         View v(std::nullopt, c.diamonds);
         if (c.chosen >= 0) v.tiles[c.chosen].item->OnChoose();
+        const int saves = v.t.platform.prefs.SaveCount();
         v.skins->UnlockSkin();
+        EXPECT_EQ(v.t.platform.prefs.SaveCount() - saves, c.wantSaves) << c.name;
 
         engine::Prefs later = v.Reloaded();
         EXPECT_EQ(ShopManager::DiamondNum, c.wantDiamonds) << c.name;
