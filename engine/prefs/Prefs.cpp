@@ -144,6 +144,9 @@ void Prefs::Load() {
         Log("prefs: " + path + ": " + dropped + what +
             " neither a string nor a 32-bit integer and dropped; the file as it was is set aside as " + aside +
             ", the other keys are kept");
+        // Written back at once without the dropped values: otherwise every later start
+        // would find them again and set one more copy of the file aside.
+        if (Status saved = Save(); !saved) Log("prefs: " + saved.ErrorMessage());
     } else {
         KeepFileThisRun("holds " + dropped + ", neither a string nor a 32-bit integer, and could not be set aside as " +
                         aside + " (" + ErrnoText(err) + ")");

@@ -173,9 +173,16 @@ TEST(Prefs, AValueOfTheWrongKindCostsOnlyItsKey) {
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_TRUE(log.Contains("\"Odd\"")) << log.Lines()[0];
         EXPECT_TRUE(log.Contains(path + ".damaged")) << log.Lines()[0];
-        // The file as it was is kept for the record, and stays in place until a save.
+        // The file as it was is kept for the record, once: the store is written back
+        // without the odd value, so the next start finds nothing to set aside.
         EXPECT_EQ(ReadBytes(path + ".damaged"), bytes);
-        EXPECT_EQ(ReadBytes(path), bytes);
+        {
+            LogCapture again;
+            Prefs next(path);
+            EXPECT_EQ(next.GetInt("Diamond"), 55);
+            EXPECT_TRUE(again.Lines().empty()) << again.Lines()[0];
+            EXPECT_FALSE(fs::exists(path + ".damaged2"));
+        }
 
         prefs.SetInt("Diamond", 60);
         ASSERT_TRUE(prefs.Save().Ok());
