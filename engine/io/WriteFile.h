@@ -14,4 +14,8 @@ namespace engine {
 /// "creating|writing|renaming <temp>...: why". The folder must exist.
 Status ReplaceFile(const std::string& path, const std::string& bytes);
 
+/// Removes the temp files that ReplaceFile left beside path in runs that were killed mid-save
+/// (their process is gone); those of live processes stay. Failures are ignored.
+void RemoveStaleTemps(const std::string& path);
+
 }  // namespace engine

@@ -111,6 +111,8 @@ void Prefs::KeepFileThisRun(const std::string& why) {
 }
 
 void Prefs::Load() {
+    // A run killed between writing its temp file and the rename leaves the temp behind.
+    RemoveStaleTemps(path);
     FileBytes read = ReadWholeFile(path);
     if (read.problem == ReadProblem::Missing) return;
     if (!read.Ok()) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -274,6 +275,28 @@ TEST(Prefs, SavesNeverTouchAnotherSavesTempFile) {
     EXPECT_EQ(Prefs(path).GetInt("Diamond"), 2);
     for (const std::string& o : others) EXPECT_EQ(ReadBytes(o), "{\"Diamond\": 7}") << o;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 4);
+}
+
+TEST(Prefs, TempFilesOfRunsKilledMidSaveGoAtTheNextStart) {
+    TempDir dir;
+    std::string path = dir / "prefs.json";
+    // A process that has ended: a child reaped at once.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string live = std::to_string(::getpid());
+    const std::string dead = std::to_string(gone);
+    const std::vector<std::pair<std::string, bool>> files = {
+        {path + ".tmp-" + dead + "-0", false},  // killed mid-save
+        {path + ".tmp-" + dead + "-12", false},
+        {path + ".tmp-" + live + "-3", true},  // a live run saving right now
+        {path + ".tmp-x" + dead + "-0", true},  // not a name saves make
+        {dir / "other.json.tmp-" + dead + "-0", true},
+    };
+    for (auto& [file, stays] : files) WriteBytes(file, "{}");
+    Prefs prefs(path);
+    for (auto& [file, stays] : files) EXPECT_EQ(fs::exists(file), stays) << file;
 }
 
 TEST(Prefs, AnInterruptedSaveLeavesTheOldFileWhole) {
