@@ -138,5 +138,13 @@ TEST(SkinsPanel, ThePreviewShowsANewChoiceAtOnce) {
     EXPECT_EQ(m.Stored().GetInt("CurrentSkin", -1), 3);
 }
 
+TEST(SkinsPanel, EscapeClosesThePanelAsItsCloseControlDoes) {
+    SkinsPanel m("0", 0);
+    EXPECT_EQ(m.Label("Canvas/SkinsPanel/Card/Close/Key").text, "Esc");
+    m.tw.PressKey(engine::Key::Escape);
+    EXPECT_FALSE(m.Shown("Canvas/SkinsPanel"));
+    EXPECT_EQ(m.SceneName(), "MainMenu") << "Escape closes the panel, nothing else";
+}
+
 }  // namespace
 }  // namespace game
