@@ -5,7 +5,9 @@
 #   tools/fuzz.sh check                 build, replay fuzz/regressions, run each harness briefly
 #                                       (FUZZ_SECONDS each, default 5; what tools/test.sh runs)
 #   tools/fuzz.sh run [SECONDS] [NAME]  long runs by hand: each harness (or NAME) for SECONDS
-#                                       (default 600); FUZZ_FORK=N runs N fuzzing processes each
+#                                       (default 600); FUZZ_FORK=N runs N fuzzing processes each,
+#                                       FUZZ_IGNORE_CRASHES=1 with it goes on past crashes (triage
+#                                       out/build-fuzz/artifacts/NAME afterwards)
 #   tools/fuzz.sh replay                only the regression inputs
 #   tools/fuzz.sh run-one BINARY NAME [SECONDS]   one harness (ctest calls this)
 #
@@ -70,17 +72,19 @@ run_one() {
     [ -d "$root/fuzz/corpus/$name" ] && seeds+=("$root/fuzz/corpus/$name")
     local f
     for f in $(asset_seeds "$name"); do cp -f "$f" "$corpus/asset-$(basename "$f")"; done
-    # Every input that once broke a harness must stay mended.
+    # Every input that once broke a harness must stay mended; fuzzing goes on either way.
+    local replay=0
     if [ -d "$root/fuzz/regressions/$name" ] && [ -n "$(ls -A "$root/fuzz/regressions/$name")" ]; then
-        "$bin" $(harness_options "$name") "$root/fuzz/regressions/$name"/*
+        "$bin" $(harness_options "$name") "$root/fuzz/regressions/$name"/* || replay=1
     fi
     local dict=()
     [ -f "$root/fuzz/dict/$name.dict" ] && dict=(-dict="$root/fuzz/dict/$name.dict")
     local fork=()
-    [ -n "${FUZZ_FORK:-}" ] && fork=(-fork="$FUZZ_FORK" -ignore_crashes=0)
+    [ -n "${FUZZ_FORK:-}" ] && fork=(-fork="$FUZZ_FORK" -ignore_crashes="${FUZZ_IGNORE_CRASHES:-0}")
     # shellcheck disable=SC2046
     "$bin" $(harness_options "$name") "${dict[@]}" "${fork[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-        -rss_limit_mb=2048 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}"
+        -rss_limit_mb=2048 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" || return
+    [ "$replay" -eq 0 ] || { echo "fuzz $name: an input of fuzz/regressions/$name breaks the harness again (above)"; return 1; }
 }
 
 harnesses() {
