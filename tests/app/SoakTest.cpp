@@ -228,3 +228,20 @@ TEST(Soak, EveryLevelKeepsTheSnakeWholeAndNeverSticks) {
 }
 
 }  // namespace
+
+// What the soak first ran into, pinned down: a lost level with no retreat chance left.
+// The fail panel's undo can only open the store then; closing the store must bring the
+// player back to the fail panel, not to an empty screen with no level in play.
+TEST(Soak, UndoOnTheFailPanelWithoutChancesLeavesTheFailPanel) {
+    PlayScene play(testing_support::PlaySceneOptions{{{"ReachedLevels", 2}, {"RetreatChance", 0}}, {}, 2});
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(play.Step(Key::A));  // off the left edge, and down
+    ASSERT_TRUE(play.Shown("Canvas/FailPanel"));
+    for (const char* path : {"Canvas/FailPanel/Card/Undo", "Canvas/StorePanel/Card/Close"}) {
+        auto* b = play.Find(path).GetComponent<engine::Button>();
+        ASSERT_TRUE(b && b->Pressable()) << path;
+        Vec3 at = b->Rect().Center();
+        play.tw.Click(at.x, at.y);
+    }
+    EXPECT_FALSE(play.Shown("Canvas/StorePanel"));
+    EXPECT_TRUE(play.Shown("Canvas/FailPanel")) << "nothing left to press but the top bar";
+}
