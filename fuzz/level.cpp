@@ -10,6 +10,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/level/LevelBuilder.h"
 #include "game/level/LevelFile.h"
 #include "support/FuzzSupport.h"
 
@@ -108,6 +111,26 @@ void CheckRules(const LevelData& l, const std::string& text) {
     }
 }
 
+// Every parsed level builds, and its snake stands where the map put it.
+void CheckBuilt(const LevelData& l, const std::string& text) {
+    static fuzz::FuzzWorld fw("level");
+    engine::Scene scene("Fuzz", false);
+    engine::Result<engine::SceneObject*> built = game::BuildLevel(fw.store, l, scene);
+    fuzz::Check(built.Ok(), "a parsed level builds", built ? text : built.ErrorMessage());
+    engine::SceneObject* root = built.Value();
+    fuzz::Check(root->Name() == l.ObjectName(), "the level object is named after the level", text);
+    engine::SceneObject* snake = root->FindChild("Snake");
+    fuzz::Check(snake && snake->FindChild("Head"), "the level has its snake and head", text);
+    auto near = [](engine::Vec3 a, engine::Vec3 b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f; };
+    fuzz::Check(near(snake->FindChild("Head")->GetTransform().Position(), l.Position(l.head)), "the head on its cell",
+                text);
+    for (std::size_t i = 0; i < l.chain.size(); ++i) {
+        engine::SceneObject* body = snake->FindChild("Body" + std::to_string(i));
+        fuzz::Check(body && near(body->GetTransform().Position(), l.Position(l.chain[i])), "each segment on its cell",
+                    text);
+    }
+}
+
 // The level as a file again: a full header and the map with every cell written.
 // Lines end in CRLF, so that a name that itself ends in a carriage return keeps it.
 std::string Write(const LevelData& l) {
@@ -146,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     CheckRules(level.Value(), text);
+    CheckBuilt(level.Value(), text);
     const std::string again = Write(level.Value());
     engine::Result<LevelData> reread = game::ParseLevel(again, "levels/fuzz.txt");
     fuzz::Check(reread.Ok(), "a parsed level written back parses", reread ? again : reread.ErrorMessage());

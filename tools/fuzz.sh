@@ -21,9 +21,12 @@ jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # The clang build's whole configuration lives here, so every use of out/build-fuzz
 # (the fuzz runs, and any later check that wants a clang build) gets the same one.
+# -O1 with line tables only: quick to build on a small machine, still fast to run, and
+# every sanitizer report names file and line.
 configure() {
     mkdir -p "$root/out"
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCOILGATE_FUZZ=ON -DCOILGATE_BENCH=OFF "$@" > "$build.configure.log" 2>&1 ||
         { cat "$build.configure.log"; return 1; }
