@@ -12,7 +12,8 @@
 #   tools/fuzz.sh run-one BINARY NAME [SECONDS]   one harness (ctest calls this)
 #
 # Corpora: fuzz/corpus/NAME holds small hand-made seeds, the shipped assets add theirs
-# at run time, and what the runs find goes to out/build-fuzz/corpus/NAME. Crashing inputs
+# at run time, and what long runs find goes to out/build-fuzz/corpus/NAME (brief runs
+# start afresh from the seeds each time). Crashing inputs
 # land in out/build-fuzz/artifacts/NAME; a minimized one belongs in fuzz/regressions/NAME.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,6 +71,12 @@ harness_options() {
 run_one() {
     local bin=$1 name=$2 seconds=${3:-${FUZZ_SECONDS:-5}}
     local corpus=$build/corpus/$name artifacts=$build/artifacts/$name
+    # A brief run starts from the seeds alone, in a fresh folder, so that what long runs
+    # have gathered does not stretch it: libFuzzer reads its whole corpus before it counts time.
+    if [ -z "${3:-}" ]; then
+        corpus=$build/brief-corpus/$name
+        rm -rf "$corpus"
+    fi
     mkdir -p "$corpus" "$artifacts"
     local seeds=()
     [ -d "$root/fuzz/corpus/$name" ] && seeds+=("$root/fuzz/corpus/$name")
