@@ -43,7 +43,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export COILGATE_ASSETS=${COILGATE_ASSETS:-$root/assets}
 # The harnesses write scratch files for every input; memory is much quicker than a disk that syncs.
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+scratch_parent=${TMPDIR:-/tmp}
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch_parent=/dev/shm; fi
 if command -v llvm-symbolizer > /dev/null; then export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer)}; fi
 
 # The shipped files each harness starts from, besides fuzz/corpus/NAME.
@@ -82,18 +83,24 @@ run_one() {
     [ -d "$root/fuzz/corpus/$name" ] && seeds+=("$root/fuzz/corpus/$name")
     local f
     for f in $(asset_seeds "$name"); do cp -f "$f" "$corpus/asset-$(basename "$f")"; done
+    # A crashing input ends its process before the harness can tidy up, so each run gets
+    # a scratch folder of its own that goes with the run.
+    local scratch status=0
+    scratch=$(mktemp -d "$scratch_parent/coilgate-fuzz-run-XXXXXX")
     # Every input that once broke a harness must stay mended; fuzzing goes on either way.
     local replay=0
     if [ -d "$root/fuzz/regressions/$name" ] && [ -n "$(ls -A "$root/fuzz/regressions/$name")" ]; then
-        "$bin" $(harness_options "$name") "$root/fuzz/regressions/$name"/* || replay=1
+        TMPDIR=$scratch "$bin" $(harness_options "$name") "$root/fuzz/regressions/$name"/* || replay=1
     fi
     local dict=()
     [ -f "$root/fuzz/dict/$name.dict" ] && dict=(-dict="$root/fuzz/dict/$name.dict")
     local fork=()
     [ -n "${FUZZ_FORK:-}" ] && fork=(-fork="$FUZZ_FORK" -ignore_crashes="${FUZZ_IGNORE_CRASHES:-0}")
     # shellcheck disable=SC2046
-    "$bin" $(harness_options "$name") "${dict[@]}" "${fork[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-        -rss_limit_mb=2048 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" || return
+    TMPDIR=$scratch "$bin" $(harness_options "$name") "${dict[@]}" "${fork[@]}" -max_total_time="$seconds" \
+        -print_final_stats=1 -rss_limit_mb=2048 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" || status=$?
+    rm -rf "$scratch"
+    [ "$status" -eq 0 ] || return "$status"
     [ "$replay" -eq 0 ] || { echo "fuzz $name: an input of fuzz/regressions/$name breaks the harness again (above)"; return 1; }
 }
 
@@ -123,10 +130,16 @@ case ${1:-check} in
         ;;
     replay)
         build_all
+        failed=0
         for n in $(harnesses); do
             d=$root/fuzz/regressions/$n
-            if [ -d "$d" ] && [ -n "$(ls -A "$d")" ]; then "$build/fuzz/fuzz_$n" $(harness_options "$n") "$d"/*; fi
+            if [ -d "$d" ] && [ -n "$(ls -A "$d")" ]; then
+                scratch=$(mktemp -d "$scratch_parent/coilgate-fuzz-run-XXXXXX")
+                TMPDIR=$scratch "$build/fuzz/fuzz_$n" $(harness_options "$n") "$d"/* || failed=1
+                rm -rf "$scratch"
+            fi
         done
+        exit "$failed"
         ;;
     run-one)
         run_one "$2" "$3" "${4:-}"
