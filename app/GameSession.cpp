@@ -12,7 +12,15 @@ namespace app {
 
 namespace {
 
+// strtol skips leading blanks and takes a sign; a value on the command line is the
+// digits alone, so " 3" or "+3" is a mistake to report, not a 3.
+bool StartsLikeANumber(const std::string& text, bool negativeAllowed) {
+    std::size_t first = negativeAllowed && !text.empty() && text[0] == '-' ? 1 : 0;
+    return first < text.size() && text[first] >= '0' && text[first] <= '9';
+}
+
 bool ParseInt(const std::string& text, int& out) {
+    if (!StartsLikeANumber(text, true)) return false;
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(text.c_str(), &end, 10);
@@ -34,6 +42,7 @@ ScratchFolder::~ScratchFolder() {
 }
 
 bool ParseCount(const std::string& text, int& out, int max) {
+    if (!StartsLikeANumber(text, false)) return false;
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(text.c_str(), &end, 10);

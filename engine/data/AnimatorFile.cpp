@@ -127,7 +127,7 @@ Status AnimatorReader::State(const json& j, const std::string& where, AnimationS
     if (j.contains("fps")) {
         if (!j["fps"].is_number() || j["fps"].get<double>() <= 0)
             return Fail(at, "fps: " + Expected("frames per second above 0", j["fps"]).message);
-        s.fps = j["fps"].get<float>();
+        if (Status f = JsonToFloat(j["fps"], s.fps); !f) return Fail(at, "fps: " + f.ErrorMessage());
     }
     if (j.contains("loop")) {
         if (!j["loop"].is_boolean()) return Fail(at, "loop: " + Expected("true or false", j["loop"]).message);
@@ -181,7 +181,7 @@ Status AnimatorReader::Event(const json& j, const std::string& at, AnimationEven
     if (j.contains("time")) {
         if (!j["time"].is_number() || j["time"].get<double>() < 0)
             return Fail(at, "time: " + Expected("seconds from the state's start, 0 or more", j["time"]).message);
-        e.time = j["time"].get<float>();
+        if (Status f = JsonToFloat(j["time"], e.time); !f) return Fail(at, "time: " + f.ErrorMessage());
     }
     return {};
 }

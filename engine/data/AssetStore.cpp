@@ -1,8 +1,9 @@
 #include "engine/data/AssetStore.h"
 
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "engine/data/AnimatorControllerAsset.h"
@@ -11,6 +12,7 @@
 #include "engine/data/SceneFile.h"
 #include "engine/data/SpriteAsset.h"
 #include "engine/io/Folders.h"
+#include "engine/io/ReadFile.h"
 
 namespace engine {
 namespace {
@@ -25,14 +27,18 @@ Status ReadSpriteSettings(const json& j, const std::string& label, SpriteAsset& 
         const json& p = j["pixelsPerUnit"];
         if (!p.is_number() || p.get<double>() <= 0)
             return Error{label + ": pixelsPerUnit: " + Expected("a number above 0", p).message};
-        s.pixelsPerUnit = p.get<float>();
+        if (Status f = JsonToFloat(p, s.pixelsPerUnit); !f) return Error{label + ": pixelsPerUnit: " + f.ErrorMessage()};
     }
     if (j.contains("pivot")) {
         const json& p = j["pivot"];
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
             return Error{label +
                          ": pivot: " + Expected("a list of 2 numbers (fractions of width and height)", p).message};
-        s.pivot = {p[0].get<float>(), p[1].get<float>(), 0};
+        float x = 0, y = 0;
+        for (auto [item, into] : {std::pair{0, &x}, std::pair{1, &y}})
+            if (Status f = JsonToFloat(p[static_cast<std::size_t>(item)], *into); !f)
+                return Error{label + ": pivot: " + f.ErrorMessage()};
+        s.pivot = {x, y, 0};
     }
     return {};
 }
@@ -98,16 +104,14 @@ Result<AnimatorController> AssetStore::FindAnimator(const std::string& name) {
 }
 
 Status ReadPngSize(const std::string& path, const std::string& label, int& width, int& height) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        return Error{label + (std::filesystem::exists(path, ec) ? ": cannot read the file" : ": no such file")};
-    }
+    FileBytes file = ReadWholeFile(path);
+    if (file.problem == ReadProblem::Missing) return Error{label + ": no such file"};
+    if (!file.Ok()) return Error{label + ": cannot read the file (" + file.why + ")"};
     // Signature (8 bytes), then the IHDR chunk: length (4), "IHDR", width and height big-endian.
     unsigned char h[24] = {};
-    in.read(reinterpret_cast<char*>(h), sizeof h);
+    bool png = file.bytes.size() >= sizeof h;
+    if (png) std::memcpy(h, file.bytes.data(), sizeof h);
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    bool png = in.gcount() == static_cast<std::streamsize>(sizeof h);
     for (int i = 0; png && i < 8; ++i) png = h[i] == kSignature[i];
     png = png && h[12] == 'I' && h[13] == 'H' && h[14] == 'D' && h[15] == 'R';
     if (!png) return Error{label + ": not a PNG file"};

@@ -1,6 +1,43 @@
 #include "engine/data/FieldTraits.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
 namespace engine {
+
+Status JsonToFloat(const nlohmann::json& j, float& out) {
+    if (!j.is_number()) return Expected("a number", j);
+    const double d = j.get<double>();
+    // Converting a double beyond the float range is undefined, so the range comes first.
+    if (!(std::fabs(d) <= static_cast<double>(FLT_MAX))) return Error{"number out of range for a float: " + j.dump()};
+    const float f = static_cast<float>(d);
+    if (f == 0 && d != 0) return Error{"number too small for a float, it would read as 0: " + j.dump()};
+    out = f;
+    return {};
+}
+
+Status FieldTraits<int>::Load(const nlohmann::json& j, int& v, FieldLoadContext&) {
+    auto outOfRange = [&j] { return Error{"number out of range: " + j.dump()}; };
+    if (j.is_number_unsigned()) {
+        // Apart from the signed case: a large unsigned value would wrap through int64_t.
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX)) return outOfRange();
+        v = static_cast<int>(j.get<std::uint64_t>());
+    } else if (j.is_number_integer()) {
+        const std::int64_t n = j.get<std::int64_t>();
+        if (n < INT_MIN || n > INT_MAX) return outOfRange();
+        v = static_cast<int>(n);
+    } else if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (d != std::trunc(d)) return Expected("a whole number", j);
+        // Checked as a double: casting one beyond the int range is undefined.
+        if (d < static_cast<double>(INT_MIN) || d > static_cast<double>(INT_MAX)) return outOfRange();
+        v = static_cast<int>(d);
+    } else {
+        return Expected("a whole number", j);
+    }
+    return {};
+}
 
 std::string JsonTypeName(const nlohmann::json& j) {
     switch (j.type()) {
@@ -21,7 +58,7 @@ Status FieldTraits<Vec3>::Load(const nlohmann::json& j, Vec3& v, FieldLoadContex
     float c[3] = {0, 0, 0};
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return Expected("a list of 2 or 3 numbers", j);
-        c[i] = j[i].get<float>();
+        if (Status s = JsonToFloat(j[i], c[i]); !s) return Error{"item " + std::to_string(i) + ": " + s.ErrorMessage()};
     }
     v = {c[0], c[1], c[2]};
     return {};

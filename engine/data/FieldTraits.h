@@ -38,32 +38,22 @@ struct FieldTraits<bool> {
     static nlohmann::json Dump(const bool& v) { return v; }
 };
 
+/// A JSON number as the float that stores it; refused when it lies beyond a float's
+/// range or is too small to be anything but 0 there, so no file gives inf or a silent 0.
+Status JsonToFloat(const nlohmann::json& j, float& out);
+
 template <>
 struct FieldTraits<int> {
     static void Copy(const int& s, int& d, const CopyMap&) { d = s; }
-    static Status Load(const nlohmann::json& j, int& v, FieldLoadContext&) {
-        if (j.is_number_float()) {
-            double d = j.get<double>();
-            if (d != static_cast<double>(static_cast<long long>(d))) return Expected("a whole number", j);
-        } else if (!j.is_number_integer()) {
-            return Expected("a whole number", j);
-        }
-        long long n = j.is_number_float() ? static_cast<long long>(j.get<double>()) : j.get<long long>();
-        if (n < INT_MIN || n > INT_MAX) return Error{"number out of range: " + j.dump()};
-        v = static_cast<int>(n);
-        return {};
-    }
+    /// A whole number (3 or 3.0) within the int range, checked before any conversion.
+    static Status Load(const nlohmann::json& j, int& v, FieldLoadContext&);
     static nlohmann::json Dump(const int& v) { return v; }
 };
 
 template <>
 struct FieldTraits<float> {
     static void Copy(const float& s, float& d, const CopyMap&) { d = s; }
-    static Status Load(const nlohmann::json& j, float& v, FieldLoadContext&) {
-        if (!j.is_number()) return Expected("a number", j);
-        v = j.get<float>();
-        return {};
-    }
+    static Status Load(const nlohmann::json& j, float& v, FieldLoadContext&) { return JsonToFloat(j, v); }
     static nlohmann::json Dump(const float& v) { return v; }
 };
 

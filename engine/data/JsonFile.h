@@ -9,10 +9,18 @@
 
 namespace engine {
 
-/// The bytes of the file at path; errors read "label: no such file" or "label: cannot read the file".
+/// The deepest nesting of lists and objects a JSON data file may have. The game's
+/// own files stay below 20; the cap keeps everything that walks a parsed file by
+/// recursion far from the end of the stack, which a browser build keeps small.
+constexpr int MaxJsonDepth = 128;
+
+/// The bytes of the file at path (a regular file of at most MaxFileBytes); errors read
+/// "label: no such file" or "label: cannot read the file (why)".
 Result<std::string> ReadTextFile(const std::string& path, const std::string& label);
 
-/// Parses JSON text (// and /* */ comments allowed); errors read "label: line L, column C: ...".
+/// Parses JSON text (// and /* */ comments allowed); never throws. Errors read
+/// "label: line L, column C: ..." (malformed text, a number beyond a double, nesting deeper
+/// than MaxJsonDepth) or name a key given twice in one object.
 Result<nlohmann::json> ParseJson(const std::string& text, const std::string& label);
 
 /// ReadTextFile, then ParseJson.

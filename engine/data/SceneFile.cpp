@@ -1,7 +1,10 @@
 #include "engine/data/SceneFile.h"
 
+#include <algorithm>
 #include <cassert>
+#include <filesystem>
 #include <functional>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/LayerSet.h"
@@ -15,6 +18,20 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// How many objects deep o lies: 1 for a top-level object.
+int DepthOf(const SceneObject* o) {
+    int d = 0;
+    for (; o; o = o->Parent()) ++d;
+    return d;
+}
+
+// The levels of o's subtree, o included; bounded, as every template was loaded under the cap.
+int Height(SceneObject& o) {
+    int h = 0;
+    for (int i = 0; i < o.ChildCount(); ++i) h = std::max(h, Height(o.Child(i)));
+    return h + 1;
+}
 
 std::string LastSegment(const std::string& name) {
     auto slash = name.rfind('/');
@@ -74,12 +91,17 @@ Result<SceneObject*> FileLoader::Object(const json& j, SceneObject* parent, cons
 
     SceneObject* obj = nullptr;
     std::string templateName;
+    const int depth = DepthOf(parent) + 1;
+    const std::string tooDeep = "objects nest deeper than " + std::to_string(MaxObjectDepth) + " levels";
+    if (depth > MaxObjectDepth) return Fail(where, tooDeep);
     if (j.contains("template")) {
         const json& t = j["template"];
         if (!t.is_string()) return Fail(where, "template: " + Expected("a template name", t).message);
         templateName = t.get<std::string>();
         Result<Template> tmpl = store.FindTemplate(templateName);
         if (!tmpl) return Fail(where, "template: " + tmpl.ErrorMessage());
+        if (depth - 1 + Height(*tmpl.Value()->root) > MaxObjectDepth)
+            return Fail(where, "template: " + templateName + ": " + tooDeep);
         // Built straight into the scene being loaded, which is not live: no hooks run yet.
         obj = &store.GetWorld().CopyInto(into, *tmpl.Value()->root, parent);
         if (j.contains("name")) obj->SetName(name);
@@ -143,9 +165,11 @@ Status FileLoader::Properties(const json& j, SceneObject& o, const std::string& 
         const json& r = j["rotation"];
         Vec3 e;
         if (r.is_number()) {
-            e = {0, 0, r.get<float>()};
-        } else if (!r.is_array() || r.size() != 3 || !FieldTraits<Vec3>::Load(r, e, *this)) {
+            if (Status s = JsonToFloat(r, e.z); !s) return Fail(at, "rotation: " + s.ErrorMessage());
+        } else if (!r.is_array() || r.size() != 3) {
             return Fail(at, "rotation: " + Expected("degrees about z or a list of 3 Euler angles", r).message);
+        } else if (Status s = FieldTraits<Vec3>::Load(r, e, *this); !s) {
+            return Fail(at, "rotation: " + s.ErrorMessage());
         }
         t.SetLocalRotation(Quat::FromEuler(e));
     }
@@ -153,12 +177,15 @@ Status FileLoader::Properties(const json& j, SceneObject& o, const std::string& 
         const json& s = j["scale"];
         Vec3 v{1, 1, 1};
         if (s.is_number()) {
-            float f = s.get<float>();
+            float f = 1;
+            if (Status st = JsonToFloat(s, f); !st) return Fail(at, "scale: " + st.ErrorMessage());
             v = {f, f, f};
-        } else if (FieldTraits<Vec3>::Load(s, v, *this)) {
-            if (s.size() == 2) v.z = 1;  // a flat scale leaves depth alone
-        } else {
+        } else if (!s.is_array()) {
             return Fail(at, "scale: " + Expected("a number or a list of 2 or 3 numbers", s).message);
+        } else if (Status st = FieldTraits<Vec3>::Load(s, v, *this); !st) {
+            return Fail(at, "scale: " + st.ErrorMessage());
+        } else if (s.size() == 2) {
+            v.z = 1;  // a flat scale leaves depth alone
         }
         t.SetLocalScale(v);
     }
@@ -267,7 +294,14 @@ SceneBuilder MakeSceneBuilder(AssetStore& store) {
         if (std::string bad = BadAssetName(name); !bad.empty()) return Error{"scene: " + bad};
         std::string label = "scenes/" + name + ".json";
         Result<json> file = ReadJsonFile(store.PathOf(label), label);
-        if (!file) return Error{file.ErrorMessage()};
+        if (!file) {
+            // Most likely the whole packaged folder is missing: say where it was looked for.
+            std::error_code ec;
+            if (!std::filesystem::is_directory(store.PackagedDir(), ec))
+                return Error{file.ErrorMessage() + " (there is no packaged folder " + store.PackagedDir() +
+                             "; set COILGATE_ASSETS to the game's assets folder)"};
+            return Error{file.ErrorMessage()};
+        }
         return LoadSceneJson(store, file.Value(), label, into);
     };
 }

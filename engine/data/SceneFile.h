@@ -11,6 +11,11 @@
 
 namespace engine {
 
+/// The deepest an object tree from a scene or template file may nest, template
+/// copies included (the game's own scenes nest 7 deep). Paths, copies and
+/// teardown walk the tree by recursion; the cap keeps them off the stack's end.
+constexpr int MaxObjectDepth = 32;
+
 class AssetStore;
 class Scene;
 class SceneObject;

@@ -13,8 +13,9 @@
 //   answer). The answers come from the settings file, a JSON object in the data folder:
 //       { "SetEmail": "service", "SetMoreGame": "1", "SetPolicy": "-1" }
 //   An absent file or key answers "-1", which hides the item: the desktop has no mail
-//   service, more-games page or policy page to offer. A damaged file logs one line and
-//   answers the defaults; the host never writes the file.
+//   service, more-games page or policy page to offer. A damaged or unreadable file (a
+//   folder, a device, a number beyond a double, ...) logs one line and answers the
+//   defaults; the host never writes the file.
 // - "MoreGame" and "Policy" succeed and only log: nothing is opened on the desktop.
 //
 // Timed work runs in the frame callback of a small component on an object the

@@ -1,11 +1,8 @@
 #include "engine/io/FileRequest.h"
 
-#include <fcntl.h>
-#include <sys/types.h>
-#include <unistd.h>
+#include <utility>
 
-#include <cerrno>
-#include <cstring>
+#include "engine/io/ReadFile.h"
 
 namespace engine {
 namespace {
@@ -136,30 +133,13 @@ bool FileRequest::IsDone() {
 }
 
 void FileRequest::Read() {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    int err = 0;
-    if (fd < 0) {
-        err = errno;
-    } else {
-        char buf[8192];
-        for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n > 0) {
-                text.append(buf, static_cast<size_t>(n));
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                err = errno;  // a folder opens fine and fails here with EISDIR
-                break;
-            }
-        }
-        ::close(fd);
+    FileBytes read = ReadWholeFile(path);
+    if (read.Ok()) {
+        text = std::move(read.bytes);
+        return;
     }
-    if (err != 0) {
-        text.clear();
-        failed = true;
-        error = "cannot read " + path + " (from " + uri + "): " + std::strerror(err);
-    }
+    failed = true;
+    error = "cannot read " + path + " (from " + uri + "): " + read.why;
 }
 
 }  // namespace engine

@@ -17,7 +17,8 @@ public:
     bool ErrorAtOnce() const { return errorAtOnce; }
     /// Completes the request on the first call (a blocking read) and returns true from then on.
     bool IsDone();
-    /// After completion: the file was missing or unreadable, or the URI was refused.
+    /// After completion: the file was missing, unreadable, not a regular file or above
+    /// MaxFileBytes (see ReadWholeFile), or the URI was refused.
     bool Failed() const { return failed; }
     /// The whole file, bytes unchanged; empty until done and on failure. Lives with the request.
     const std::string& Text() const { return text; }

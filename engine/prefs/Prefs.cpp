@@ -13,8 +13,11 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/io/ReadFile.h"
+#include "engine/io/WriteFile.h"
 
 namespace engine {
 namespace {
@@ -25,33 +28,6 @@ namespace fs = std::filesystem;
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
-enum class ReadOutcome { Ok, Missing, Failed };
-
-// POSIX rather than iostreams so that an unreadable file reports why (errno).
-ReadOutcome ReadWholeFile(const std::string& path, std::string& out, int& err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        return err == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
-    }
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            out.append(buf, static_cast<size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            err = errno;
-            ::close(fd);
-            out.clear();
-            return ReadOutcome::Failed;
-        }
-    }
-    ::close(fd);
-    return ReadOutcome::Ok;
-}
-
 bool FitsInt(const Json& v) {
     // Large unsigned values would wrap through int64_t, so they are checked apart.
     if (v.is_number_unsigned())
@@ -60,21 +36,36 @@ bool FitsInt(const Json& v) {
     return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
 }
 
-// Returns an empty string when text is a valid store, else what is wrong with it.
-std::string ParseEntries(const std::string& text, Entries& out) {
+struct Parsed {
+    Entries entries;
+    std::vector<std::string> dropped;  // keys whose values are neither a string nor a 32-bit integer
+    std::string damage;                // set when nothing of the file can be used
+};
+
+Parsed ParseEntries(const std::string& text) {
+    Parsed out;
     Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return "not JSON";
-    if (!doc.is_object()) return "not a JSON object";
+    if (doc.is_discarded()) out.damage = "not JSON";
+    else if (!doc.is_object()) out.damage = "not a JSON object";
+    if (!out.damage.empty()) return out;
+    // One odd value (an edit by hand, another version of the game) costs that key
+    // alone: the player's other progress reads on.
     for (auto& item : doc.items()) {
         const Json& v = item.value();
         if (v.is_string())
-            out[item.key()] = v.get<std::string>();
+            out.entries[item.key()] = v.get<std::string>();
         else if (v.is_number_integer() && FitsInt(v))
-            out[item.key()] = static_cast<int>(v.get<std::int64_t>());
+            out.entries[item.key()] = static_cast<int>(v.get<std::int64_t>());
         else
-            return "the value of \"" + item.key() + "\" is neither a string nor a 32-bit integer";
+            out.dropped.push_back(item.key());
     }
-    return {};
+    return out;
+}
+
+std::string Quoted(const std::vector<std::string>& keys) {
+    std::string list;
+    for (const std::string& k : keys) list += (list.empty() ? "\"" : ", \"") + k + "\"";
+    return list;
 }
 
 // The first free aside name, so that an earlier damaged file is never overwritten.
@@ -88,60 +79,74 @@ std::string AsideName(const std::string& path) {
     }
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
+// A copy of bytes at aside, never over an existing file; errno on failure.
+int WriteCopy(const std::string& aside, const std::string& bytes) {
+    int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    int err = 0;
+    while (left > 0 && err == 0) {
         ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
+        if (n < 0 && errno != EINTR) err = errno;
+        if (n > 0) {
+            p += n;
+            left -= static_cast<std::size_t>(n);
         }
-        p += n;
-        left -= static_cast<size_t>(n);
     }
-    return true;
-}
-
-// Makes the rename itself durable; a failure here cannot undo the save, so it is ignored.
-void SyncFolder(const fs::path& folder) {
-    std::string name = folder.empty() ? "." : folder.string();
-    int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
     ::close(fd);
+    if (err != 0) ::unlink(aside.c_str());
+    return err;
 }
 
 }  // namespace
 
 Prefs::Prefs(std::string filePath) : path(std::move(filePath)) { Load(); }
 
+void Prefs::KeepFileThisRun(const std::string& why) {
+    keepFile = why;
+    Log("prefs: " + path + " " + why + "; it is kept as it is and nothing is saved this run, starting with " +
+        (entries.empty() ? "empty preferences" : "the keys that could be read"));
+}
+
 void Prefs::Load() {
-    std::string text;
-    int err = 0;
-    switch (ReadWholeFile(path, text, err)) {
-        case ReadOutcome::Missing:
-            return;
-        case ReadOutcome::Failed:
-            Log("prefs: cannot read " + path + " (" + ErrnoText(err) + "); starting with empty preferences");
-            return;
-        case ReadOutcome::Ok:
-            break;
+    FileBytes read = ReadWholeFile(path);
+    if (read.problem == ReadProblem::Missing) return;
+    if (!read.Ok()) {
+        // Whatever it holds may be the player's whole progress: a save now would replace it.
+        KeepFileThisRun("cannot be read (" + read.why + ")");
+        return;
     }
-    Entries loaded;
-    std::string why = ParseEntries(text, loaded);
-    if (why.empty()) {
-        entries = std::move(loaded);
+    Parsed parsed = ParseEntries(read.bytes);
+    if (parsed.damage.empty() && parsed.dropped.empty()) {
+        entries = std::move(parsed.entries);
         return;
     }
     std::string aside = AsideName(path);
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        Log("prefs: " + path + " is damaged (" + why + "); set aside as " + aside +
-            ", starting with empty preferences");
+    if (!parsed.damage.empty()) {
+        if (std::rename(path.c_str(), aside.c_str()) == 0) {
+            Log("prefs: " + path + " is damaged (" + parsed.damage + "); set aside as " + aside +
+                ", starting with empty preferences");
+        } else {
+            int err = errno;
+            KeepFileThisRun("is damaged (" + parsed.damage + ") and could not be set aside as " + aside + " (" +
+                            ErrnoText(err) + ")");
+        }
+        return;
+    }
+    // Partly readable: the good keys carry on, and the file as it was goes aside for
+    // the record. A copy, so the file stays in place until a save replaces it whole.
+    entries = std::move(parsed.entries);
+    const std::string dropped = Quoted(parsed.dropped);
+    const char* what = parsed.dropped.size() == 1 ? " is" : " are";
+    if (int err = WriteCopy(aside, read.bytes); err == 0) {
+        Log("prefs: " + path + ": " + dropped + what +
+            " neither a string nor a 32-bit integer and dropped; the file as it was is set aside as " + aside +
+            ", the other keys are kept");
     } else {
-        err = errno;
-        Log("prefs: " + path + " is damaged (" + why + ") and could not be set aside as " + aside + " (" +
-            ErrnoText(err) + "); starting with empty preferences, the next save replaces it");
+        KeepFileThisRun("holds " + dropped + ", neither a string nor a 32-bit integer, and could not be set aside as " +
+                        aside + " (" + ErrnoText(err) + ")");
     }
 }
 
@@ -170,9 +175,9 @@ void Prefs::DeleteKey(const std::string& key) { entries.erase(key); }
 void Prefs::DeleteAll() { entries.clear(); }
 
 Status Prefs::Save() const {
-    auto fail = [this](const std::string& what, int err) {
-        return Error{"prefs: cannot save " + path + ": " + what + ": " + ErrnoText(err)};
-    };
+    if (keepFile)
+        return Error{"prefs: not saving " + path + ": it " + *keepFile +
+                     " when the game started, and a save would replace what it holds"};
 
     // nlohmann's object is a std::map, so keys come out sorted and the file is stable.
     Json doc = Json::object();
@@ -196,26 +201,8 @@ Status Prefs::Save() const {
         fs::create_directories(folder, ec);
         if (ec) return Error{"prefs: cannot save " + path + ": creating " + folder.string() + ": " + ec.message()};
     }
-
-    std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("creating " + temp, errno);
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return fail("writing " + temp, err);
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        err = errno;
-        ::unlink(temp.c_str());
-        return fail("renaming " + temp + " over it", err);
-    }
-    SyncFolder(folder);
+    if (Status s = ReplaceFile(path, text); !s) return Error{"prefs: cannot save " + path + ": " + s.ErrorMessage()};
+    ++saves;
     return Status::Success();
 }
 

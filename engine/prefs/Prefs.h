@@ -5,9 +5,11 @@
 // Setters change memory only, so that a caller can make several changes and pay
 // for one disk write; the caller decides when to Save. Saving replaces the file
 // atomically, so a crash or a full disk leaves either the old or the new file,
-// never a torn one. A file that cannot be understood is set aside, not thrown
-// away: whatever was saved can still be recovered by hand.
+// never a torn one. Nothing the player has saved is thrown away: a file that
+// cannot be understood is set aside, a value of the wrong kind costs only its
+// key, and a file that cannot be read at all is left alone for the whole run.
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -17,8 +19,13 @@ namespace engine {
 
 class Prefs {
 public:
-    /// Loads filePath now. A missing file reads as empty; a damaged one is renamed to
-    /// `<file>.damaged` (or `.damaged2`, `.damaged3`, ... if taken), reads as empty and logs one line.
+    /// Loads filePath now. A missing file reads as empty. A damaged one is renamed to
+    /// `<file>.damaged` (or `.damaged2`, `.damaged3`, ... if taken) and reads as empty; one whose
+    /// keys partly hold values that are neither strings nor 32-bit integers keeps the others,
+    /// and a copy of it as it was is set aside the same way. A file that cannot be read (a folder,
+    /// a device, above MaxFileBytes, an I/O or permission error), or a damaged one that cannot be
+    /// set aside, stays where it is and Save refuses for the life of this store. Each of these
+    /// logs one line.
     explicit Prefs(std::string filePath);
 
     /// The int stored at key, or def when the key is absent or holds a string.
@@ -38,9 +45,13 @@ public:
     /// Removes every key from memory; Save then writes an empty object.
     void DeleteAll();
 
-    /// Writes all entries to `<file>.tmp`, syncs it and renames it over the file, creating
-    /// the folder if missing. On failure the old file is untouched and no temp file is left.
+    /// Writes all entries to a temp file of its own beside the file, syncs it and renames it over
+    /// the file, creating the folder if missing. On failure the old file is untouched and no temp
+    /// file is left; a store whose file could not be read at load never writes (see above).
     Status Save() const;
+
+    /// The saves that succeeded so far, for tools and tests that watch how often a change writes.
+    int SaveCount() const { return saves; }
 
     /// The file this store loads from and saves to, as given to the constructor.
     const std::string& FilePath() const { return path; }
@@ -49,9 +60,12 @@ private:
     using Value = std::variant<int, std::string>;
 
     void Load();
+    void KeepFileThisRun(const std::string& why);
 
     std::string path;
     std::map<std::string, Value> entries;
+    std::optional<std::string> keepFile;  // why the file is left alone this run
+    mutable int saves = 0;  // counts writes, which change nothing a reader sees
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/ImageCache.h"
 
+#include <climits>
 #include <utility>
 
 // The library's own code is not held to our warning flags.
@@ -15,14 +16,19 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Folders.h"
+#include "engine/io/ReadFile.h"
 
 namespace engine {
 
 ImageCache::ImageCache(std::string packagedDir_) : packagedDir(std::move(packagedDir_)) {}
 
 Result<raster::Texture> LoadTexture(const std::string& path) {
+    FileBytes file = ReadWholeFile(path);
+    if (!file.Ok()) return Error{path + ": cannot read the image: " + file.why};
+    static_assert(MaxFileBytes <= static_cast<std::size_t>(INT_MAX), "the decoder takes an int size");
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.bytes.data()),
+                                          static_cast<int>(file.bytes.size()), &w, &h, &channels, 4);
     if (!data) return Error{path + ": cannot read the image: " + stbi_failure_reason()};
     if (w <= 0 || h <= 0 || w > ImageCache::maxSide || h > ImageCache::maxSide) {
         stbi_image_free(data);

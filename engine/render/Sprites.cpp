@@ -37,8 +37,7 @@ Status FieldTraits<Color>::Load(const nlohmann::json& j, Color& v, FieldLoadCont
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return Expected(expected, j);
-        c[i] = j[i].get<float>();
-        if (c[i] < 0 || c[i] > 1) return Error{"colour channel out of range 0 to 1: " + j.dump()};
+        if (!JsonToFloat(j[i], c[i]) || c[i] < 0 || c[i] > 1) return Error{"colour channel out of range 0 to 1: " + j.dump()};
     }
     v = {c[0], c[1], c[2], c[3]};
     return {};

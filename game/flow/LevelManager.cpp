@@ -92,11 +92,16 @@ void LevelManager::Win() {
     if (currentLevel > reachedLevel) {
         reachedLevel = currentLevel;
         if (engine::SceneObject* reward = RewardPanel.Get()) reward->SetActive(true);
-        if (ShopManager* shop = ShopManager::Instance()) shop->AddDiamond(5);
-        // Saved at once: progress must survive the app being killed right after a win.
+        // The progress goes into the store first, so that the one save the reward makes
+        // (the store writes every key at once) carries both: an app killed at any moment
+        // keeps the diamonds and the unlocked level together or neither, and no level pays twice.
         engine::Prefs& prefs = GetWorld().GetPlatform().prefs;
         prefs.SetInt(GameManager::reachedLevelsKey, reachedLevel);
-        if (engine::Status s = prefs.Save(); !s) engine::Log("LevelManager: progress not saved: " + s.ErrorMessage());
+        if (ShopManager* shop = ShopManager::Instance()) {
+            shop->AddDiamond(5);
+        } else if (engine::Status s = prefs.Save(); !s) {
+            engine::Log("LevelManager: progress not saved: " + s.ErrorMessage());
+        }
     }
 }
 

@@ -24,6 +24,25 @@ void GuideManager::OnSceneStart() {
     ReadAllRecord();
 }
 
+namespace {
+
+// The first word of a step list that is not one of the four step words, or empty.
+// Such a word still plays as right, as the rules say, but an author should hear of it:
+// "Down" or "right, down" are easy slips.
+std::optional<std::string> OddStepWord(const std::string& record) {
+    if (record.empty()) return std::nullopt;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = record.find(',', start);
+        std::string word = record.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (word != "up" && word != "down" && word != "left" && word != "right") return word;
+        if (comma == std::string::npos) return std::nullopt;
+        start = comma + 1;
+    }
+}
+
+}  // namespace
+
 void GuideManager::ReadAllRecord() {
     Records.assign(static_cast<std::size_t>(GameManager::MaxLevel()) + 1, std::string());
     IOManager* io = IOManager::Instance();
@@ -31,7 +50,15 @@ void GuideManager::ReadAllRecord() {
     engine::Log(io->GetFilePath());
     std::optional<std::vector<std::string>> lines = io->GetGuideRecord();
     if (!lines) return;
-    for (const std::string& line : *lines) {
+    Records = RecordsFromLines(*lines);
+    std::error_code ec;
+    engine::Log(std::filesystem::exists(io->GetFilePath() + "\\guide.txt", ec) ? "True" : "False");
+    engine::Log("读取成功");
+}
+
+std::vector<std::string> GuideManager::RecordsFromLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> records(static_cast<std::size_t>(GameManager::MaxLevel()) + 1);
+    for (const std::string& line : lines) {
         // The level is the first run of digits anywhere in the line; the record is
         // what follows the first "/".
         std::size_t digit = line.find_first_of("0123456789");
@@ -41,16 +68,17 @@ void GuideManager::ReadAllRecord() {
         std::size_t slash = line.find('/');
         std::string entry = slash == std::string::npos ? line : line.substr(slash + 1);
         // A number beyond the table (or too long to be one) names no level of ours.
-        if (number.size() > 4 || std::stoi(number) >= static_cast<int>(Records.size())) {
+        if (number.size() > 4 || std::stoi(number) >= static_cast<int>(records.size())) {
             engine::Log("guide record for no level of ours skipped: " + line);
             continue;
         }
-        Records[static_cast<std::size_t>(std::stoi(number))] = entry;
         engine::Log(entry);
+        if (std::optional<std::string> odd = OddStepWord(entry))
+            engine::Log("guide record of level " + number + " has the step word \"" + *odd +
+                        "\", which is none of up, down, left, right; it plays as right");
+        records[static_cast<std::size_t>(std::stoi(number))] = std::move(entry);
     }
-    std::error_code ec;
-    engine::Log(std::filesystem::exists(io->GetFilePath() + "\\guide.txt", ec) ? "True" : "False");
-    engine::Log("读取成功");
+    return records;
 }
 
 void GuideManager::OnEdited(const std::string&) {

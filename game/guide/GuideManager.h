@@ -47,6 +47,9 @@ public:
     void EndRecording();
     /// Fills Records from the packaged records file.
     void ReadAllRecord();
+    /// The records table (MaxLevel + 1 entries) that the lines of a records file give by the
+    /// reading rule, logging as ReadAllRecord does; a plain function of the lines.
+    static std::vector<std::string> RecordsFromLines(const std::vector<std::string>& lines);
 
     static std::string DirectionToString(engine::Vec3 direction);
     static engine::Vec3 StringToDirection(const std::string& directionStr);

@@ -1,10 +1,8 @@
 #include "game/guide/IOManager.h"
 
-#include <cstdio>
-#include <fstream>
-
 #include "engine/core/Log.h"
 #include "engine/io/FileRequest.h"
+#include "engine/io/WriteFile.h"
 #include "engine/io/Platform.h"
 #include "engine/scene/World.h"
 
@@ -25,22 +23,12 @@ std::optional<std::vector<std::string>> IOManager::GetGuideRecord() { return Loa
 engine::Status IOManager::CreateRecord(const std::string& path, const std::string& name,
                                        const std::vector<std::string>& info) {
     const std::string file = path + "//" + name;
-    // Written beside the old file and renamed over it, so that a failed write
+    std::string text;
+    for (const std::string& line : info) text += line + '\n';
+    // Replaced whole through a temp file of this write's own, so that a failed write
     // leaves the last recording whole rather than half a file.
-    const std::string temp = file + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : info) out << line << '\n';
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return engine::Error{"cannot write " + temp};
-        }
-    }
-    if (std::rename(temp.c_str(), file.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return engine::Error{"cannot replace " + file};
-    }
+    if (engine::Status s = engine::ReplaceFile(file, text); !s)
+        return engine::Error{"cannot write " + file + ": " + s.ErrorMessage()};
     return {};
 }
 
@@ -54,6 +42,10 @@ std::optional<std::vector<std::string>> IOManager::LoadFile() {
     }
     const std::string& text = request.Text();
     engine::Log(text);
+    return SplitLines(text);
+}
+
+std::vector<std::string> IOManager::SplitLines(const std::string& text) {
     std::vector<std::string> pieces;
     std::size_t start = 0;
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', start)) {
@@ -61,6 +53,10 @@ std::optional<std::vector<std::string>> IOManager::LoadFile() {
         start = at + 1;
     }
     pieces.push_back(text.substr(start));
+    // A file saved with Windows line ends would otherwise turn each record's last
+    // word into "right\r", which plays as right whatever it says.
+    for (std::string& piece : pieces)
+        if (!piece.empty() && piece.back() == '\r') piece.pop_back();
     return pieces;
 }
 

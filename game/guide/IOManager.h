@@ -30,6 +30,9 @@ public:
     std::optional<std::vector<std::string>> GetGuideRecord();
     /// The writable folder.
     std::string GetFilePath() const;
+    /// A records file's text split at line feeds (the piece after the last one included),
+    /// each piece without a trailing carriage return.
+    static std::vector<std::string> SplitLines(const std::string& text);
 
 private:
     engine::Status CreateRecord(const std::string& path, const std::string& name, const std::vector<std::string>& info);

@@ -129,8 +129,10 @@ std::optional<Error> Parser::Header() {
             if (haveSpeed) return Fail(line, 1, "speed is given twice");
             char* end = nullptr;
             double v = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !std::isfinite(v) || v <= 0)
-                return Fail(line, valueCol, "speed: expected a positive number, got \"" + value + "\"");
+            // The range is checked on the double: only inside it is the float that stores
+            // the speed sure to hold the value (1e39 would be inf, 1e-46 would be 0).
+            if (value.empty() || *end != '\0' || !(v >= LevelSpeedMin && v <= LevelSpeedMax))
+                return Fail(line, valueCol, "speed: expected a number from 1 to 10000, got \"" + value + "\"");
             level.speed = static_cast<float>(v);
             haveSpeed = true;
         } else {

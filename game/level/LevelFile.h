@@ -55,6 +55,9 @@ struct LevelData {
 constexpr int MaxLevelColumns = static_cast<int>(2 * 5.0 * 16.0 / 9.0 / 0.6);  // 29
 constexpr int MaxLevelRows = static_cast<int>(2 * 5.0 / 0.6);                // 16
 constexpr float LevelSpeedDefault = 5000;
+/// The speeds a level may set, the range the head's speed is edited in.
+constexpr double LevelSpeedMin = 1;
+constexpr double LevelSpeedMax = 10000;
 
 /// Parses a level's text; label names the file in errors (`label:line:col: message`).
 engine::Result<LevelData> ParseLevel(const std::string& text, const std::string& label);

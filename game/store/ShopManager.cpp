@@ -1,5 +1,6 @@
 #include "game/store/ShopManager.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -21,6 +22,16 @@ void Store(engine::World& world, const char* key, int value) {
     prefs.SetInt(key, value);
     engine::Status saved = prefs.Save();
     if (!saved) engine::Log("Store counter " + std::string(key) + " kept in memory only: " + saved.ErrorMessage());
+}
+
+// Counters stop at the ends of their range instead of wrapping: a damaged or edited
+// save can hold any 32-bit value, and a win or a reward on top of it must not turn a
+// rich player's diamonds negative.
+std::int32_t Plus(std::int32_t counter, std::int64_t amount) {
+    const std::int64_t sum = std::int64_t{counter} + amount;
+    if (sum > INT32_MAX) return INT32_MAX;
+    if (sum < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(sum);
 }
 
 void Show(const engine::Ref<engine::TextLabel>& label, int value) {
@@ -57,10 +68,10 @@ void ShopManager::UpdateGUI() {
     Show(retreatText, RetreatChanceNum);
 }
 
-void ShopManager::AddDiamond(int amount) { SetDiamond(DiamondNum + amount); }
-void ShopManager::UseHint(int amount) { SetHint(HintChanceNum - amount); }
-void ShopManager::UseRetreat(int amount) { SetRetreat(RetreatChanceNum - amount); }
-void ShopManager::UseDiamond(int amount) { SetDiamond(DiamondNum - amount); }
+void ShopManager::AddDiamond(int amount) { SetDiamond(Plus(DiamondNum, amount)); }
+void ShopManager::UseHint(int amount) { SetHint(Plus(HintChanceNum, -std::int64_t{amount})); }
+void ShopManager::UseRetreat(int amount) { SetRetreat(Plus(RetreatChanceNum, -std::int64_t{amount})); }
+void ShopManager::UseDiamond(int amount) { SetDiamond(Plus(DiamondNum, -std::int64_t{amount})); }
 
 void ShopManager::AddHintVideo() {
     ADManager::ShowAD(ADManager::ADName::AddHintVideo, engine::Bind(engine::Ref<ShopManager>(this),
@@ -77,9 +88,9 @@ void ShopManager::AddDiamondtVideo() {
                                                                         &ShopManager::AddDiamondtVideo_CallBack));
 }
 
-void ShopManager::AddHintVideo_CallBack() { SetHint(HintChanceNum + 1); }
-void ShopManager::AddRetreatVideo_CallBack() { SetRetreat(RetreatChanceNum + 5); }
-void ShopManager::AddDiamondtVideo_CallBack() { SetDiamond(DiamondNum + 5); }
+void ShopManager::AddHintVideo_CallBack() { SetHint(Plus(HintChanceNum, 1)); }
+void ShopManager::AddRetreatVideo_CallBack() { SetRetreat(Plus(RetreatChanceNum, 5)); }
+void ShopManager::AddDiamondtVideo_CallBack() { SetDiamond(Plus(DiamondNum, 5)); }
 
 void ShopManager::ClearItems() {
     engine::World* world = engine::World::Current();

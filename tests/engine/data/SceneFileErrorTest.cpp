@@ -45,6 +45,21 @@ Files Animator(const std::string& keys, const std::string& states = kStates, con
     return ProbeScene(R"("anim": "An")", {{"animators/An.json", body}});
 }
 
+// An object N holding an object N ... levels deep, the innermost holding inner.
+std::string Nested(int levels, const std::string& inner = "") {
+    std::string t;
+    for (int i = 0; i < levels; ++i) t += R"({"name": "N", "children": [)";
+    t += inner;
+    for (int i = 0; i < levels; ++i) t += "]}";
+    return t;
+}
+
+std::string NPath(int levels) {
+    std::string p = "N";
+    for (int i = 1; i < levels; ++i) p += "/N";
+    return p;
+}
+
 struct BrokenCase {
     Files files;
     std::string message;  // the message, or its start when it ends in a list of known names
@@ -88,6 +103,30 @@ const BrokenCase kCases[] = {
     {ProbeScene(R"("mask": ["Ground", "Grund"])"), kProbe + "mask: unknown layer \"Grund\""},
     {ProbeScene(R"("mood": "Happy")"), kProbe + "mood: no value named \"Happy\" in Mood"},
     {ProbeScene(R"("mood": 9)"), kProbe + "mood: expected a name of Mood, got a whole number"},
+
+    // Numbers are checked in the type that stores them, before any conversion.
+    {ProbeScene(R"("count": 1e300)"), kProbe + "count: number out of range: 1e+300"},
+    {ProbeScene(R"("count": 18446744073709551615)"), kProbe + "count: number out of range: 18446744073709551615"},
+    {ProbeScene(R"("count": -2147483649)"), kProbe + "count: number out of range: -2147483649"},
+    {ProbeScene(R"("numbers": [1, 2147483648.0])"), kProbe + "numbers: item 1: number out of range"},
+    {ProbeScene(R"("speed": 1e39)"), kProbe + "speed: number out of range for a float: 1e+39"},
+    {ProbeScene(R"("speed": -1e-46)"), kProbe + "speed: number too small for a float, it would read as 0"},
+    {ProbeScene(R"("offset": [0, 1e39])"), kProbe + "offset: item 1: number out of range for a float"},
+    {SceneText(Objects(R"({"name": "A", "rotation": 1e39})")),
+     "scenes/S.json: A: rotation: number out of range for a float"},
+    {SceneText(Objects(R"({"name": "A", "scale": [1, 1e-46]})")),
+     "scenes/S.json: A: scale: item 1: number too small for a float"},
+    {ProbeScene(R"("sprite": "p")", {{"sprites/p.json", R"({"pixelsPerUnit": 1e39})"}}),
+     kProbe + "sprite: sprites/p.json: pixelsPerUnit: number out of range for a float"},
+    {Animator("", R"([{"name": "Idle", "frames": ["p"], "fps": 1e39}])"),
+     kAn + "states[0] \"Idle\": fps: number out of range for a float"},
+
+    // Nesting, which everything that walks the tree pays for in stack.
+    {SceneText(Objects(Nested(MaxObjectDepth + 1))),
+     "scenes/S.json: " + NPath(MaxObjectDepth) + "/children[0]: objects nest deeper than 32 levels"},
+    {SceneText(Objects(Nested(MaxObjectDepth - 4, R"({"template": "Deep"})")),
+               {{"templates/Deep.json", Nested(5)}}),
+     "scenes/S.json: " + NPath(MaxObjectDepth - 4) + "/children[0]: template: Deep: objects nest deeper than 32 levels"},
 
     // References, resolved once every object exists.
     {ProbeScene(R"("target": 5)"), kProbe + "target: expected an object path or null, got a whole number"},
@@ -175,6 +214,29 @@ TEST(SceneFileErrors, EachBrokenFileIsRefusedWithItsPlace) {
         EXPECT_EQ(s.ErrorMessage().substr(0, c.message.size()), c.message) << s.ErrorMessage();
         EXPECT_EQ(tw.world.ActiveScene().Name(), "Test");
     }
+}
+
+TEST(SceneFileErrors, ObjectsRightAtTheDepthCapStillLoad) {
+    TempDir dir;
+    WriteBytes(dir / "templates/Deep.json", Nested(5));
+    WriteBytes(dir / "scenes/S.json", Objects(Nested(MaxObjectDepth - 5, R"({"template": "Deep"})")));
+    testing_support::TestWorld tw;
+    AssetStore store(tw.world, dir.Path());
+    tw.world.SetSceneBuilder(MakeSceneBuilder(store));
+    Status s = tw.world.LoadSceneNow("S");
+    EXPECT_TRUE(s.Ok()) << s.ErrorMessage();
+}
+
+TEST(SceneFileErrors, AMissingPackagedFolderIsNamed) {
+    TempDir dir;
+    testing_support::TestWorld tw;
+    AssetStore store(tw.world, dir / "no-assets-here");
+    tw.world.SetSceneBuilder(MakeSceneBuilder(store));
+    Status s = tw.world.LoadSceneNow("GamePlay");
+    ASSERT_FALSE(s.Ok());
+    EXPECT_EQ(s.ErrorMessage().substr(0, 36), "scenes/GamePlay.json: no such file (");
+    EXPECT_NE(s.ErrorMessage().find("no packaged folder " + dir / "no-assets-here"), std::string::npos)
+        << s.ErrorMessage();
 }
 
 TEST(SceneFileErrors, ScenesFromAnyPathAreNamedByThatPath) {

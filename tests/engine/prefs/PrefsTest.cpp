@@ -1,14 +1,21 @@
 #include "engine/prefs/Prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/io/ReadFile.h"
 #include "support/TempDir.h"
 
 namespace engine {
@@ -65,7 +72,7 @@ TEST(Prefs, ValuesSurviveASaveAndANewStore) {
 
 TEST(Prefs, OutputIsSortedPrettyAndRawUtf8) {
     TempDir dir;
-    // A temp file left by a crash mid-save must be replaced, not appended to.
+    // A temp file left by a crash mid-save is stepped over, never appended to.
     WriteBytes(dir / "prefs.json.tmp", "{\"stale\": \"left over from a crashed save, longer than the new file\"}");
     Prefs prefs(dir / "prefs.json");
     prefs.SetString("zh", "蛇门");
@@ -96,13 +103,7 @@ TEST(Prefs, DamagedFileIsSetAsideAndReadsEmpty) {
         {"trailing bytes", R"({"coins": 5} x)"},
         {"array", "[1, 2]"},
         {"number", "5"},
-        {"float", R"({"coins": 1.5})"},
-        {"bool", R"({"sound": true})"},
-        {"null", R"({"coins": null})"},
-        {"nested", R"({"coins": {"gold": 1}})"},
-        {"above int32", R"({"coins": 2147483648})"},
-        {"below int32", R"({"coins": -2147483649})"},
-        {"huge unsigned", R"({"coins": 18446744073709551615})"},
+        {"beyond a double", R"({"coins": 1e400})"},
         {"invalid UTF-8", "{\"name\": \"\xff\xfe\"}"},
     };
     for (auto& [name, bytes] : cases) {
@@ -144,16 +145,128 @@ TEST(Prefs, ASecondDamagedLoadKeepsTheFirstAsideFile) {
     EXPECT_TRUE(log.Contains(others[0])) << log.Lines()[0];
 }
 
-TEST(Prefs, AnUnreadablePathIsLoggedButNotMoved) {
+TEST(Prefs, AValueOfTheWrongKindCostsOnlyItsKey) {
+    const std::vector<std::pair<const char*, std::string>> values = {
+        {"bool", "true"},
+        {"fraction", "20.5"},
+        {"whole float", "5.0"},
+        {"above int32", "2147483648"},
+        {"below int32", "-2147483649"},
+        {"2^32", "4294967296"},
+        {"huge unsigned", "18446744073709551615"},
+        {"null", "null"},
+        {"object", R"({"gold": 1})"},
+        {"deeply nested list", std::string(100000, '[') + std::string(100000, ']')},
+    };
+    for (auto& [name, value] : values) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        std::string path = dir / "prefs.json";
+        std::string bytes = R"({"Diamond": 55, "Odd": )" + value + R"(, "Skins": "0,3"})";
+        WriteBytes(path, bytes);
+
+        LogCapture log;
+        Prefs prefs(path);
+        EXPECT_EQ(prefs.GetInt("Diamond"), 55);
+        EXPECT_EQ(prefs.GetString("Skins"), "0,3");
+        EXPECT_FALSE(prefs.HasKey("Odd"));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains("\"Odd\"")) << log.Lines()[0];
+        EXPECT_TRUE(log.Contains(path + ".damaged")) << log.Lines()[0];
+        // The file as it was is kept for the record, and stays in place until a save.
+        EXPECT_EQ(ReadBytes(path + ".damaged"), bytes);
+        EXPECT_EQ(ReadBytes(path), bytes);
+
+        prefs.SetInt("Diamond", 60);
+        ASSERT_TRUE(prefs.Save().Ok());
+        Prefs reloaded(path);
+        EXPECT_EQ(reloaded.GetInt("Diamond"), 60);
+        EXPECT_EQ(reloaded.GetString("Skins"), "0,3");
+        EXPECT_FALSE(reloaded.HasKey("Odd"));
+    }
+}
+
+// As root, which the suite may run as, permissions do not stop a read: the file is
+// made unreadable and the load runs under another user's id for a moment.
+void LoadUnprivileged(const std::string& path, const std::function<void()>& load) {
+    fs::permissions(path, fs::perms::none);
+    const uid_t was = ::geteuid();
+    if (was == 0) {
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    load();
+    if (was == 0) {
+        ASSERT_EQ(::seteuid(was), 0);
+    }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(Prefs, AFileThatCannotBeReadIsNeverReplaced) {
+    const std::string saved = R"({"Diamond": 250, "ReachedLevels": 9, "Skins": "0,1,2"})";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> arrange;
+        bool unprivileged;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"no permission to read", [&](const std::string& p) { WriteBytes(p, saved); }, true, "Permission denied"},
+        {"a folder", [](const std::string& p) { fs::create_directories(p); }, false, "a folder"},
+        {"a FIFO, which would block a plain open",
+         [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false, "a FIFO"},
+        {"larger than the cap",
+         [](const std::string& p) {
+             WriteBytes(p, "{}");
+             fs::resize_file(p, MaxFileBytes + 1);
+         },
+         false, "larger than the limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string path = dir / "prefs.json";
+        c.arrange(path);
+        const auto before = fs::status(path).type();
+
+        LogCapture log;
+        std::unique_ptr<Prefs> prefs;
+        auto load = [&] { prefs = std::make_unique<Prefs>(path); };
+        if (c.unprivileged) LoadUnprivileged(path, load);
+        else load();
+        ASSERT_TRUE(prefs);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(path + " cannot be read")) << log.Lines()[0];
+        EXPECT_TRUE(log.Contains(c.why)) << log.Lines()[0];
+
+        // The run goes on with empty preferences, but nothing it saves replaces the file.
+        prefs->SetInt("Diamond", 5);
+        Status s = prefs->Save();
+        ASSERT_FALSE(s.Ok());
+        EXPECT_NE(s.ErrorMessage().find("not saving " + path), std::string::npos) << s.ErrorMessage();
+        EXPECT_EQ(fs::status(path).type(), before);
+        if (c.unprivileged) {
+            EXPECT_EQ(ReadBytes(path), saved);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    }
+}
+
+TEST(Prefs, SavesNeverTouchAnotherSavesTempFile) {
     TempDir dir;
     std::string path = dir / "prefs.json";
-    fs::create_directories(path);
-    LogCapture log;
-    Prefs prefs(path);
-    EXPECT_EQ(log.Lines().size(), 1u);
-    EXPECT_TRUE(log.Contains(path));
-    EXPECT_TRUE(fs::is_directory(path));
-    EXPECT_FALSE(fs::exists(path + ".damaged"));
+    // Another copy of the game mid-save, and ones left by a crashed run that had our process id.
+    const std::string pid = std::to_string(::getpid());
+    const std::vector<std::string> others = {path + ".tmp", path + ".tmp-" + pid + "-0", path + ".tmp-" + pid + "-1"};
+    for (const std::string& o : others) WriteBytes(o, "{\"Diamond\": 7}");
+
+    Prefs first(path), second(path);
+    first.SetInt("Diamond", 1);
+    second.SetInt("Diamond", 2);
+    ASSERT_TRUE(first.Save().Ok());
+    ASSERT_TRUE(second.Save().Ok());
+    EXPECT_EQ(Prefs(path).GetInt("Diamond"), 2);
+    for (const std::string& o : others) EXPECT_EQ(ReadBytes(o), "{\"Diamond\": 7}") << o;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 4);
 }
 
 TEST(Prefs, AnInterruptedSaveLeavesTheOldFileWhole) {
@@ -169,12 +282,21 @@ TEST(Prefs, AnInterruptedSaveLeavesTheOldFileWhole) {
     Prefs prefs(path);
     prefs.SetInt("level", 4);
     prefs.SetString("lang", "zh");
-    fs::create_directory(path + ".tmp");  // the temp file cannot be written
+    // A disk that fills up mid-write, as near as a test gets: no file may grow past 8 bytes.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 8;
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
     Status s = prefs.Save();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
     ASSERT_FALSE(s.Ok());
     EXPECT_NE(s.ErrorMessage().find(path), std::string::npos) << s.ErrorMessage();
 
     EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1) << "a temp file is left";
     Prefs reloaded(path);
     EXPECT_EQ(reloaded.GetInt("level"), 3);
     EXPECT_FALSE(reloaded.HasKey("lang"));

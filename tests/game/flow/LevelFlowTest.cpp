@@ -100,6 +100,7 @@ TEST(LevelFlow, WinAdvancesAndRewardsOnlyANewlyUnlockedLevel) {
         const int diamonds = ShopManager::DiamondNum;
         LevelManager& lm = s.Levels();
         engine::SceneObject* won = lm.GetCurrentLevelObject();
+        const int saves = s.tw.platform.prefs.SaveCount();
         lm.Win();
         EXPECT_TRUE(lm.wined);
         EXPECT_FALSE(won->ActiveSelf());
@@ -111,6 +112,10 @@ TEST(LevelFlow, WinAdvancesAndRewardsOnlyANewlyUnlockedLevel) {
         EXPECT_EQ(s.Find("Canvas/WinPanel/Card/Next").ActiveSelf(), c.nextShown);
         // On disk at once, not only in memory: a killed app keeps the progress.
         EXPECT_EQ(StoredInt(s, "ReachedLevels"), c.reward ? c.reachedAfter : -99);
+        // In one save with the reward: a kill between two saves would keep the diamonds
+        // without the level, and the level would pay again.
+        EXPECT_EQ(s.tw.platform.prefs.SaveCount() - saves, c.reward ? 1 : 0);
+        EXPECT_EQ(StoredInt(s, "Diamond"), c.reward ? diamonds + 5 : -99);
         EXPECT_EQ(GameManager::loadLevel, c.level) << "a win leaves the level to retry alone";
     }
 }

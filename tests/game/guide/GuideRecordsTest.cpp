@@ -37,13 +37,38 @@ TEST(GuideRecords, LinesAreMatchedToLevelsByTheirFirstNumber) {
         "level7.guide/\n"
         "no digits at all\n"
         "level99.guide/up\n"    // no such level
-        "level5.guide/down\r\n";  // a carriage return stays with the record
+        "level5.guide/down\n";
     Records r(&file);
     ASSERT_EQ(r.guide->Records.size(), 13u);
-    const std::vector<std::string> want = {"right,right,up,left", "", "", "left", "", "down\r", "", "", "", "", "",
+    const std::vector<std::string> want = {"right,right,up,left", "", "", "left", "", "down", "", "", "", "", "",
                                            "", ""};
     EXPECT_EQ(r.guide->Records, want);
     EXPECT_TRUE(r.tw.log.Contains("读取成功"));
+}
+
+TEST(GuideRecords, WindowsLineEndsAndOddWordsNeitherChangeNorHideAStep) {
+    // Saved by an editor with Windows line ends: each record's last word would read
+    // "up\r", which plays as right.
+    const std::string file =
+        "level0.guide/right,up\r\n"
+        "level1.guide/right,Down\r\n"
+        "level2.guide/right, down\r\n"
+        "level3.guide/up,\r\n"
+        "level4.guide/\r\n"
+        "level5.guide/left,down";
+    Records r(&file);
+    EXPECT_EQ(r.guide->Records[0], "right,up");
+    EXPECT_EQ(r.guide->Records[1], "right,Down");
+    EXPECT_EQ(r.guide->Records[4], "");
+    EXPECT_EQ(r.guide->Records[5], "left,down");
+    // Each record with a word outside the four is named once, with the word.
+    EXPECT_EQ(r.tw.log.Count("guide record of level 1 has the step word \"Down\", which is none of up, down, left, "
+                             "right; it plays as right"),
+              1);
+    EXPECT_TRUE(r.tw.log.Contains("guide record of level 2 has the step word \" down\""));
+    EXPECT_TRUE(r.tw.log.Contains("guide record of level 3 has the step word \"\""));
+    for (const char* quiet : {"level 0 ", "level 4 ", "level 5 "})
+        EXPECT_FALSE(r.tw.log.Contains(std::string("guide record of ") + quiet)) << quiet;
 }
 
 TEST(GuideRecords, AMissingFileLeavesEveryLevelWithoutAHint) {

@@ -1,9 +1,11 @@
 #include "game/level/LevelFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TestWorld.h"
@@ -109,9 +111,14 @@ TEST(LevelFile, BrokenFilesAreRefusedWithFileLineAndColumn) {
         // Header.
         {"malformed header", "name Level\nmap:\n>>H\n", "t.txt:1:1: malformed header line"},
         {"unknown key", "name: L\nsize: 3\nmap:\n>>H\n", "t.txt:2:1: unknown header key \"size\""},
-        {"speed not a number", "name: L\nspeed: fast\nmap:\n>>H\n", "t.txt:2:8: speed: expected a positive number"},
-        {"speed zero", "name: L\nspeed: 0\nmap:\n>>H\n", "t.txt:2:8: speed: expected a positive number"},
-        {"speed with junk", "name: L\nspeed: 50x\nmap:\n>>H\n", "t.txt:2:8: speed: expected a positive number"},
+        {"speed not a number", "name: L\nspeed: fast\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000"},
+        {"speed zero", "name: L\nspeed: 0\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000"},
+        {"speed with junk", "name: L\nspeed: 50x\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000"},
+        {"speed below 1", "name: L\nspeed: 0.5\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000, got \"0.5\""},
+        {"speed above 10000", "name: L\nspeed:  10000.5\nmap:\n>>H\n", "t.txt:2:9: speed: expected a number from 1 to 10000"},
+        {"speed beyond a float", "name: L\nspeed: 1e39\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000"},
+        {"speed that a float holds as 0", "name: L\nspeed: 1e-46\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000"},
+        {"speed not a number at all", "name: L\nspeed: nan\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000"},
         {"name twice", "name: L\nname: M\nmap:\n>>H\n", "t.txt:2:1: name is given twice"},
         {"empty name", "name:\nmap:\n>>H\n", "t.txt:1:6: name: expected a level name"},
         {"slash in name", "name: a/b\nmap:\n>>H\n", "t.txt:1:7: name: a name may not contain '/'"},
@@ -157,6 +164,26 @@ TEST(LevelFile, MissingFileNamesTheLabel) {
     auto parsed = LoadLevelFile("/nonexistent/level.txt", "levels/gone.txt");
     ASSERT_FALSE(parsed.Ok());
     EXPECT_EQ(parsed.ErrorMessage(), "levels/gone.txt: no such file");
+}
+
+TEST(LevelFile, SpeedsAtTheEndsOfTheRangeAreKeptExactly) {
+    for (float speed : {1.0f, 10000.0f}) {
+        auto parsed = ParseLevel("name: L\nspeed: " + std::to_string(static_cast<int>(speed)) + "\nmap:\n>>H\n", "t.txt");
+        ASSERT_TRUE(parsed.Ok()) << parsed.ErrorMessage();
+        EXPECT_EQ(parsed.Value().speed, speed);
+    }
+}
+
+TEST(LevelFile, AFileThatIsNoFileIsRefusedAtOnce) {
+    testing_support::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0644), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {"/dev/zero", "a device"}, {"/dev/urandom", "a device"}, {dir / "fifo.txt", "a FIFO"}, {dir.Path(), "a folder"}};
+    for (auto& [path, why] : cases) {
+        auto parsed = LoadLevelFile(path, "levels/odd.txt");
+        ASSERT_FALSE(parsed.Ok()) << path;
+        EXPECT_EQ(parsed.ErrorMessage(), std::string("levels/odd.txt: cannot read the file (") + why + ", not a file)");
+    }
 }
 
 TEST(LevelFile, ShippedLevelsParseAndFitTheView) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "engine/prefs/Prefs.h"
@@ -16,6 +18,9 @@ namespace {
 using engine::Prefs;
 using engine::TextLabel;
 using testing_support::TestWorld;
+
+constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+constexpr int kMin = std::numeric_limits<std::int32_t>::min();
 
 struct Store {
     TestWorld t;
@@ -76,6 +81,16 @@ TEST(ShopManager, EveryChangeIsStoredAtOnceAndShown) {
         {"AddHintVideo_CallBack", 2, 0, 0, [](ShopManager& s) { s.AddHintVideo_CallBack(); }, 3, 0, 0},
         {"AddRetreatVideo_CallBack", 0, 1, 0, [](ShopManager& s) { s.AddRetreatVideo_CallBack(); }, 0, 6, 0},
         {"AddDiamondtVideo_CallBack", 0, 0, 0, [](ShopManager& s) { s.AddDiamondtVideo_CallBack(); }, 0, 0, 5},
+        // A damaged or edited save can hold any 32-bit value: the counters stop at the ends.
+        {"AddDiamond(5) at the top", 0, 0, kMax, [](ShopManager& s) { s.AddDiamond(5); }, 0, 0, kMax},
+        {"AddDiamondtVideo_CallBack just below the top", 0, 0, kMax - 2,
+         [](ShopManager& s) { s.AddDiamondtVideo_CallBack(); }, 0, 0, kMax},
+        {"AddHintVideo_CallBack at the top", kMax, 0, 0, [](ShopManager& s) { s.AddHintVideo_CallBack(); }, kMax, 0, 0},
+        {"AddRetreatVideo_CallBack at the top", 0, kMax, 0, [](ShopManager& s) { s.AddRetreatVideo_CallBack(); }, 0,
+         kMax, 0},
+        {"UseHint(1) at the bottom", kMin, 0, 0, [](ShopManager& s) { s.UseHint(1); }, kMin, 0, 0},
+        {"UseRetreat of the lowest amount", 0, 5, 0, [](ShopManager& s) { s.UseRetreat(kMin); }, 0, kMax, 0},
+        {"UseDiamond(50) at the bottom", 0, 0, kMin + 10, [](ShopManager& s) { s.UseDiamond(50); }, 0, 0, kMin},
     };
     for (const Case& c : cases) {
         Store s;
