@@ -1,9 +1,11 @@
 // The preference file: loading never changes a file it understands; a file it does
-// not understand is set aside byte for byte and never touched again; whatever the
-// store holds after loading saves, and the saved file loads back to the same store
-// (a second save writes the same bytes).
+// not understand is set aside byte for byte and never touched again; the store holds
+// nothing the file did not say; whatever it holds after loading saves, and the saved
+// file loads back to the same store (a second save writes the same bytes).
 #include <filesystem>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/prefs/Prefs.h"
 #include "support/FuzzSupport.h"
@@ -23,6 +25,20 @@ bool SameValues(const engine::Prefs& a, const engine::Prefs& b) {
     return true;
 }
 
+// Every value the store kept stands in the file under its key.
+void CheckKeptFromFile(const engine::Prefs& prefs, const std::string& input) {
+    nlohmann::json file = nlohmann::json::parse(input, nullptr, /*allow_exceptions=*/false);
+    for (const char* k : keys) {
+        if (!prefs.HasKey(k)) continue;
+        Check(file.is_object() && file.contains(k), "the store holds only keys of the file", k);
+        const nlohmann::json& v = file[k];
+        if (v.is_string())
+            Check(prefs.GetString(k, "?") == v.get<std::string>(), "a kept string is the file's", k);
+        else
+            Check(v.is_number_integer() && prefs.GetInt(k, -7) == v.get<long long>(), "a kept number is the file's", k);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,12 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool setAside = false;
     const std::string asideBytes = fuzz::ReadFile(aside, &setAside);
     Check(!std::filesystem::exists(path + ".damaged2"), "one aside file per damaged file");
-    if (setAside) {
-        Check(asideBytes == input, "a damaged file is set aside byte for byte");
-        for (const char* k : keys) Check(!prefs.HasKey(k), "a damaged file reads as empty", k);
-    } else {
-        Check(fuzz::ReadFile(path) == input, "loading leaves the file as it was");
-    }
+    if (setAside) Check(asideBytes == input, "a damaged file is set aside byte for byte");
+    else Check(fuzz::ReadFile(path) == input, "loading leaves the file as it was");
+    CheckKeptFromFile(prefs, input);
 
     // What was loaded saves and loads back the same; the aside file stays as it was.
     prefs.SetInt("Diamond", prefs.GetInt("Diamond") / 2 + 1);
