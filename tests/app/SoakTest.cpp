@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -101,7 +102,10 @@ private:
 
     // A press of the pointer on the button's centre, as a player's finger would land.
     void Press(const std::string& path) {
-        trail << path.substr(path.rfind('/') + 1) << ' ';
+        // Named as "Undo" on the bar, "FailPanel/Undo" on a panel.
+        std::string shown = path.substr(path.find('/') + 1);
+        if (std::size_t card = shown.find("/Card"); card != std::string::npos) shown.erase(card, 5);
+        trail << shown << ' ';
         engine::Button* b = Pressable(path);
         Vec3 at = b->Rect().Center();
         play.tw.Click(at.x, at.y);
