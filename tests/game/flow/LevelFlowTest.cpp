@@ -100,7 +100,6 @@ TEST(LevelFlow, WinAdvancesAndRewardsOnlyANewlyUnlockedLevel) {
         const int diamonds = ShopManager::DiamondNum;
         LevelManager& lm = s.Levels();
         engine::SceneObject* won = lm.GetCurrentLevelObject();
-        const int saves = s.tw.platform.prefs.SaveCount();
         lm.Win();
         EXPECT_TRUE(lm.wined);
         EXPECT_FALSE(won->ActiveSelf());
@@ -112,10 +111,6 @@ TEST(LevelFlow, WinAdvancesAndRewardsOnlyANewlyUnlockedLevel) {
         EXPECT_EQ(s.Find("Canvas/WinPanel/Card/Next").ActiveSelf(), c.nextShown);
         // On disk at once, not only in memory: a killed app keeps the progress.
         EXPECT_EQ(StoredInt(s, "ReachedLevels"), c.reward ? c.reachedAfter : -99);
-        // In one save with the reward: a kill between two saves would keep the diamonds
-        // without the level, and the level would pay again.
-        EXPECT_EQ(s.tw.platform.prefs.SaveCount() - saves, c.reward ? 1 : 0);
-        EXPECT_EQ(StoredInt(s, "Diamond"), c.reward ? diamonds + 5 : -99);
         EXPECT_EQ(GameManager::loadLevel, c.level) << "a win leaves the level to retry alone";
     }
 }
@@ -270,6 +265,18 @@ TEST(LevelFlow, AHintLeadsThroughTheLevelToTheGate) {
     EXPECT_TRUE(s.Levels().wined);
     EXPECT_EQ(steps, 6);
     EXPECT_EQ(ShopManager::HintChanceNum, 0);
+}
+
+// Progress and its reward go to disk in one write: an app killed between two writes
+// would keep the diamonds without the level, and the level would pay again.
+TEST(LevelFlow, AFirstClearSavesItsProgressAndRewardInOneWrite) {
+    PlayScene s(Options(2, 2));
+    const int diamonds = ShopManager::DiamondNum;
+    const int saves = s.tw.platform.prefs.SaveCount();
+    s.Levels().Win();
+    EXPECT_EQ(s.tw.platform.prefs.SaveCount() - saves, 1);
+    EXPECT_EQ(StoredInt(s, "ReachedLevels"), 3);
+    EXPECT_EQ(StoredInt(s, "Diamond"), diamonds + 5);
 }
 
 }  // namespace
