@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite, as CI runs it: installs what is missing, then builds and
-# runs every test twice, in a normal build and in an ASan+UBSan build.
+# runs every test twice, in a normal build and in an ASan+UBSan build; then the kill
+# test on the normal build's game, and each fuzz harness for a few seconds in a clang
+# build (tools/fuzz.sh check).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +25,10 @@ run_suite() {
 mkdir -p out
 echo "== normal build =="
 run_suite out/build
+echo "== kill test: progress saved across 50 kills =="
+bash tools/kill-test.sh 50 out/build/coilgate
 echo "== sanitizer build (ASan+UBSan) =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite out/build-asan -DCOILGATE_SANITIZE=ON -DCOILGATE_BENCH=OFF
+echo "== fuzz harnesses (clang, libFuzzer, ASan+UBSan), a few seconds each =="
+FUZZ_JOBS=$jobs bash tools/fuzz.sh check
