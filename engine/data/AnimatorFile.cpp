@@ -13,6 +13,9 @@
 namespace engine {
 namespace {
 
+constexpr double kMaxFps = 1000;
+
+
 using nlohmann::json;
 
 bool Listed(const std::vector<std::string>& names, const std::string& n) {
@@ -125,8 +128,10 @@ Status AnimatorReader::State(const json& j, const std::string& where, AnimationS
         s.frames.push_back(sprite.Value());
     }
     if (j.contains("fps")) {
-        if (!j["fps"].is_number() || j["fps"].get<double>() <= 0)
-            return Fail(at, "fps: " + Expected("frames per second above 0", j["fps"]).message);
+        // A bound keeps a state's length, and the count of its loops in a frame, sane:
+        // at thousands of frames a second no picture shows them anyway.
+        if (!j["fps"].is_number() || j["fps"].get<double>() <= 0 || j["fps"].get<double>() > kMaxFps)
+            return Fail(at, "fps: " + Expected("frames per second above 0 and at most 1000", j["fps"]).message);
         if (Status f = JsonToFloat(j["fps"], s.fps); !f) return Fail(at, "fps: " + f.ErrorMessage());
     }
     if (j.contains("loop")) {

@@ -1,5 +1,6 @@
 #include "game/guide/GuideManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -64,7 +65,9 @@ std::vector<std::string> GuideManager::RecordsFromLines(const std::vector<std::s
         std::size_t digit = line.find_first_of("0123456789");
         if (digit == std::string::npos) continue;
         std::size_t end = line.find_first_not_of("0123456789", digit);
-        const std::string number = line.substr(digit, end == std::string::npos ? std::string::npos : end - digit);
+        std::string number = line.substr(digit, end == std::string::npos ? std::string::npos : end - digit);
+        // Leading zeros change no number: "level005" is level 5.
+        number.erase(0, std::min(number.find_first_not_of('0'), number.size() - 1));
         std::size_t slash = line.find('/');
         std::string entry = slash == std::string::npos ? line : line.substr(slash + 1);
         // A number beyond the table (or too long to be one) names no level of ours.

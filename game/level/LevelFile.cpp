@@ -122,7 +122,10 @@ std::optional<Error> Parser::Header() {
         if (key == "name") {
             if (haveName) return Fail(line, 1, "name is given twice");
             if (value.empty()) return Fail(line, valueCol, "name: expected a level name");
-            if (value.find('/') != std::string::npos) return Fail(line, valueCol, "name: a name may not contain '/'");
+            // Object paths use '/' between names and "[i]" for the i-th of like-named siblings.
+            if (std::size_t bad = value.find_first_of("/[]"); bad != std::string::npos)
+                return Fail(line, valueCol + static_cast<int>(bad),
+                            std::string("name: a name may not contain '") + value[bad] + "'");
             level.name = value;
             haveName = true;
         } else if (key == "speed") {

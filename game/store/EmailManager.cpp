@@ -36,7 +36,12 @@ std::string EmailManager::Displayable(const std::string& value) {
             continue;
         }
         unsigned char c = static_cast<unsigned char>(value[i]);
-        bool control = n == 1 && (c < 0x20 || c == 0x7F);
+        // C0 and DEL, the C1 block (U+0080 to U+009F, next-line among them) and the
+        // line and paragraph separators: each would break or hide the one-line label.
+        unsigned char c1 = n > 1 ? static_cast<unsigned char>(value[i + 1]) : 0;
+        unsigned char c2 = n > 2 ? static_cast<unsigned char>(value[i + 2]) : 0;
+        bool control = (n == 1 && (c < 0x20 || c == 0x7F)) || (n == 2 && c == 0xC2 && c1 < 0xA0) ||
+                       (n == 3 && c == 0xE2 && c1 == 0x80 && (c2 == 0xA8 || c2 == 0xA9));
         if (!control) {
             out.append(value, i, n);
             ++chars;

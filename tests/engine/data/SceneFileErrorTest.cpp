@@ -119,7 +119,11 @@ const BrokenCase kCases[] = {
     {ProbeScene(R"("sprite": "p")", {{"sprites/p.json", R"({"pixelsPerUnit": 1e39})"}}),
      kProbe + "sprite: sprites/p.json: pixelsPerUnit: number out of range for a float"},
     {Animator("", R"([{"name": "Idle", "frames": ["p"], "fps": 1e39}])"),
-     kAn + "states[0] \"Idle\": fps: number out of range for a float"},
+     kAn + "states[0] \"Idle\": fps: expected frames per second above 0 and at most 1000"},
+    {Animator("", R"([{"name": "Idle", "frames": ["p"], "fps": 3e38}])"),
+     kAn + "states[0] \"Idle\": fps: expected frames per second above 0 and at most 1000"},
+    {Animator("", R"([{"name": "Idle", "frames": ["p"], "fps": 1000.5}])"),
+     kAn + "states[0] \"Idle\": fps: expected frames per second above 0 and at most 1000"},
 
     // Nesting, which everything that walks the tree pays for in stack.
     {SceneText(Objects(Nested(MaxObjectDepth + 1))),

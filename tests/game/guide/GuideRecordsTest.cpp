@@ -37,10 +37,12 @@ TEST(GuideRecords, LinesAreMatchedToLevelsByTheirFirstNumber) {
         "level7.guide/\n"
         "no digits at all\n"
         "level99.guide/up\n"    // no such level
+        "level0000099.guide/up\n"
+        "level00008.guide/up,down\n"  // leading zeros change no number
         "level5.guide/down\n";
     Records r(&file);
     ASSERT_EQ(r.guide->Records.size(), 13u);
-    const std::vector<std::string> want = {"right,right,up,left", "", "", "left", "", "down", "", "", "", "", "",
+    const std::vector<std::string> want = {"right,right,up,left", "", "", "left", "", "down", "", "", "up,down", "", "",
                                            "", ""};
     EXPECT_EQ(r.guide->Records, want);
     EXPECT_TRUE(r.tw.log.Contains("读取成功"));
