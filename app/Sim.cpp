@@ -101,13 +101,6 @@ double Num(float f) {
     return std::strtod(buf, nullptr);
 }
 
-bool AtRest(const game::PlayerController& head) {
-    if (!head.allComplete || head.isFalling || head.startMoving) return false;
-    for (auto& b : head.bodies)
-        if (b && b->Following()) return false;
-    return true;
-}
-
 // Pieces are counted by their own activity below the level object, whose own flag is left
 // out: a level that has ended is inactive and still reports what it holds.
 int CountTagged(const engine::SceneObject& obj, const std::string& tag) {
@@ -212,7 +205,7 @@ engine::Result<MoveOutcome> PlayMoves(engine::World& world, const std::vector<st
         game::PlayerController* head = game::PlayerController::Instance();
         game::LevelManager* lm = game::LevelManager::Instance();
         const bool ended = lm && (lm->wined || FailShown(*lm));
-        const bool rest = head && AtRest(*head);
+        const bool rest = head && head->AtRest();
         if (rest && onRest) onRest(*head);
         const bool ready = head && (rest || ended);
         if (ready && next == moves.size()) {

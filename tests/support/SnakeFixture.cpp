@@ -159,11 +159,13 @@ SnakeFixture::SnakeFixture(const SnakeLayout& layout) {
 
 bool SnakeFixture::FinishStep(int limit) {
     for (int i = 0; i < limit; ++i) {
-        if (head->allComplete && !head->moving && !head->startMoving) {
+        const auto phase = head->Phase();
+        if (phase == game::PlayerController::SnakePhase::Falling) {
             // Layouts without ground would fall on; the test snake lands where it stands.
-            if (head->isFalling) head->SetIsFalling(false);
+            head->SetIsFalling(false);
             return true;
         }
+        if (phase == game::PlayerController::SnakePhase::Idle) return true;
         tw.Frames(1);
     }
     return false;
