@@ -130,10 +130,13 @@ void CollectLayerIn(const engine::SceneObject& level, int layer, ordered_json& o
     for (int i = 0; i < level.ChildCount(); ++i) CollectLayer(level.Child(i), layer, out);
 }
 
-void CollectPanels(const engine::SceneObject& obj, ordered_json& out) {
-    if (!obj.ActiveSelf()) return;
-    if (obj.GetComponent<engine::Panel>()) out.push_back(obj.Name());
-    for (int i = 0; i < obj.ChildCount(); ++i) CollectPanels(obj.Child(i), out);
+// The names of the objects showing a panel, in hierarchy order, each once.
+void CollectPanels(const engine::SceneObject& root, ordered_json& out) {
+    const engine::SceneObject* last = nullptr;
+    for (const engine::Panel* p : root.GetComponentsInChildren<engine::Panel>(false)) {
+        if (&p->Object() != last) out.push_back(p->Object().Name());
+        last = &p->Object();
+    }
 }
 
 // The level object the snake belongs to: the ancestor with a level slot (an undo
