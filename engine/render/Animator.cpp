@@ -57,7 +57,7 @@ void Animator::Bind() {
     // exists, each transition has one condition. Binding only resolves the names, and the
     // frame code relies on those rules; a controller made in code must keep them too.
     assert(!c.states.empty());
-    for (const AnimationState& st : c.states) assert(!st.frames.empty() && st.fps > 0);
+    for ([[maybe_unused]] const AnimationState& st : c.states) assert(!st.frames.empty() && st.fps > 0);
     for (const AnimationTransition& t : c.transitions) {
         Transition r;
         const bool fromAny = t.from.empty() || t.from == "Any";
