@@ -1,7 +1,6 @@
 // Falling: after every step the whole snake is declared falling, sinks at a
 // constant speed each physics step, and the first floor contact below the head
 // or below any segment (PlayerBodyFalling.cpp) ends the fall.
-#include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
