@@ -111,39 +111,122 @@ FrameFigures Summarize(std::vector<double> ms) {
     return f;
 }
 
-int RunPlay(const Options& o, const char* argv0) {
+namespace {
+
+/// What the flags ask of the run.
+struct PlayRequest {
+    SessionConfig config;
+    int maxFrames = 0;  // 0: until the window is closed
+    const std::string* screenshot = nullptr;
+};
+
+/// Reads the flags into request; the message for the first bad one, or "".
+std::string ReadPlayFlags(const Options& o, PlayRequest& request) {
     auto value = [&](const char* flag) -> const std::string* {
         auto it = o.values.find(flag);
         return it == o.values.end() ? nullptr : &it->second;
     };
-    const std::string program = argv0 ? argv0 : "coilgate";
-    int maxFrames = 0;  // 0: until the window is closed
-    if (auto* v = value("frames"); v && (!ParseCount(*v, maxFrames) || maxFrames == 0))
-        return Fail("bad --frames " + *v + " (a number of frames, 1 or more)");
-    SessionConfig config;
+    SessionConfig& config = request.config;
+    if (auto* v = value("frames"); v && (!ParseCount(*v, request.maxFrames) || request.maxFrames == 0))
+        return "bad --frames " + *v + " (a number of frames, 1 or more)";
     game::TextTranslatorManager::Language language{};
     if (auto* v = value("lang")) {
-        if (!ParseLanguage(*v, language)) return Fail("bad --lang " + *v + " (zh or en)");
+        if (!ParseLanguage(*v, language)) return "bad --lang " + *v + " (zh or en)";
     } else {
         language = LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     }
     config.scene.language = language;
     if (auto* v = value("host")) config.host = *v;
-    const std::string* screenshot = value("screenshot");
+    request.screenshot = value("screenshot");
     // A fresh app opens the menu; authors and tests may go straight into a level.
     config.sceneName = game::GameManager::mainMenuScene;
     config.loadLevel = -1;  // as the menu's start leaves it: the level reached
     if (auto* v = value("scene")) {
         if (*v != game::GameManager::mainMenuScene && *v != game::GameManager::gamePlayScene)
-            return Fail("bad --scene " + *v + " (MainMenu or GamePlay)");
+            return "bad --scene " + *v + " (MainMenu or GamePlay)";
         config.sceneName = *v;
     }
     if (auto* v = value("level")) {
-        if (!ParseCount(*v, config.loadLevel, 1000)) return Fail("bad --level " + *v + " (a level number, 0 or more)");
+        if (!ParseCount(*v, config.loadLevel, 1000)) return "bad --level " + *v + " (a level number, 0 or more)";
         if (value("scene") && config.sceneName != game::GameManager::gamePlayScene)
-            return Fail("--level opens the play scene; it does not go with --scene " + config.sceneName);
+            return "--level opens the play scene; it does not go with --scene " + config.sceneName;
         config.sceneName = game::GameManager::gamePlayScene;
     }
+    return "";
+}
+
+/// The frame times of a run, in milliseconds: the game's update and the drawing.
+struct FrameTimes {
+    std::vector<double> updateMs, drawMs;
+};
+
+/// Runs frames until the window closes or maxFrames (0: no limit) have run.
+FrameTimes RunFrames(GameSession& session, engine::SdlWindow& window, engine::SceneRenderer& renderer,
+                     int maxFrames) {
+    using Clock = std::chrono::steady_clock;
+    FrameTimes times;
+    double lastDraw = 0;
+    // Drawn inside the frame, where the frame order puts rendering: before the end of
+    // the frame destroys objects or replaces the scene.
+    session.world.SetRenderer([&](engine::World& world) {
+        Clock::time_point t = Clock::now();
+        window.Draw(world, renderer);
+        lastDraw = Ms(Clock::now() - t);
+    });
+    int frames = 0;
+    while (window.PollEvents(session.world.GetInput())) {
+        lastDraw = 0;
+        Clock::time_point t = Clock::now();
+        session.world.RunFrame();
+        const double total = Ms(Clock::now() - t);
+        times.updateMs.push_back(total - lastDraw);
+        times.drawMs.push_back(lastDraw);
+        if (maxFrames && ++frames >= maxFrames) break;
+        window.WaitForNextFrame();
+    }
+    session.world.SetRenderer(nullptr);
+    engine::Log("coilgate ends after " + std::to_string(times.updateMs.size()) + " frames");
+    return times;
+}
+
+/// The screenshot and the figures asked for, after the run; the exit code.
+int FinishPlay(const Options& o, const PlayRequest& request, const engine::SdlWindow& window,
+               const FrameTimes& times) {
+    int code = 0;
+    if (request.screenshot) {
+        const engine::RgbaImage& last = window.LastFrame();
+        if (last.width == 0) code = Fail("no frame was drawn, so there is no screenshot");
+        else if (engine::Status s = engine::WritePng(last, *request.screenshot); !s) code = Fail(s.ErrorMessage());
+    }
+    if (o.switches.count("stats")) {
+        PrintFigures("update", Summarize(times.updateMs));
+        PrintFigures("draw", Summarize(times.drawMs));
+    }
+    return code;
+}
+
+/// The window, the renderer and the frames of a started session; the exit code.
+int PlayInWindow(const Options& o, const PlayRequest& request, GameSession& session, const std::string& program) {
+    engine::Result<std::unique_ptr<engine::SdlWindow>> opened = engine::SdlWindow::Open();
+    if (!opened)
+        return Fail(opened.ErrorMessage() + "\nWithout a display, run it headless: xvfb-run -a " + program + " play ...");
+    engine::SdlWindow& window = *opened.Value();
+
+    const engine::TextFont font = engine::ChooseTextFont(request.config.packagedDir);
+    if (font.path.empty())
+        std::fprintf(stderr, "coilgate play: no font (the game's own %s is missing); texts are not drawn\n",
+                     engine::kPackagedFont);
+    engine::SceneRenderer renderer(request.config.packagedDir, font.path);
+    const FrameTimes times = RunFrames(session, window, renderer, request.maxFrames);
+    return FinishPlay(o, request, window, times);
+}
+
+}  // namespace
+
+int RunPlay(const Options& o, const char* argv0) {
+    const std::string program = argv0 ? argv0 : "coilgate";
+    PlayRequest request;
+    if (std::string bad = ReadPlayFlags(o, request); !bad.empty()) return Fail(bad);
 
     // Checked before SDL, whose own words for it ("No available video device") say
     // nothing about what to do.
@@ -159,6 +242,7 @@ int RunPlay(const Options& o, const char* argv0) {
     engine::Result<std::unique_ptr<engine::FolderLock>> lock = engine::FolderLock::Take(folders.DataDir());
     if (!lock) return Fail(lock.ErrorMessage());
     LogOutputs logs(engine::Folders::PathJoin(folders.DataDir(), "coilgate.log"), o.verbose);
+    SessionConfig& config = request.config;
     engine::Log("coilgate started; data folder " + folders.DataDir() + ", packaged folder " + folders.PackagedDir() +
                 ", first scene " + config.sceneName);
 
@@ -167,54 +251,7 @@ int RunPlay(const Options& o, const char* argv0) {
     config.dataDirLocked = true;
     engine::Result<std::unique_ptr<GameSession>> started = GameSession::Start(config);
     if (!started) return Fail(started.ErrorMessage());
-    GameSession& session = *started.Value();
-
-    engine::Result<std::unique_ptr<engine::SdlWindow>> opened = engine::SdlWindow::Open();
-    if (!opened)
-        return Fail(opened.ErrorMessage() + "\nWithout a display, run it headless: xvfb-run -a " + program + " play ...");
-    engine::SdlWindow& window = *opened.Value();
-
-    const engine::TextFont font = engine::ChooseTextFont(config.packagedDir);
-    if (font.path.empty())
-        std::fprintf(stderr, "coilgate play: no font (the game's own %s is missing); texts are not drawn\n",
-                     engine::kPackagedFont);
-    engine::SceneRenderer renderer(config.packagedDir, font.path);
-
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> updateMs, drawMs;
-    double lastDraw = 0;
-    // Drawn inside the frame, where the frame order puts rendering: before the end of
-    // the frame destroys objects or replaces the scene.
-    session.world.SetRenderer([&](engine::World& world) {
-        Clock::time_point t = Clock::now();
-        window.Draw(world, renderer);
-        lastDraw = Ms(Clock::now() - t);
-    });
-    int frames = 0;
-    while (window.PollEvents(session.world.GetInput())) {
-        lastDraw = 0;
-        Clock::time_point t = Clock::now();
-        session.world.RunFrame();
-        const double total = Ms(Clock::now() - t);
-        updateMs.push_back(total - lastDraw);
-        drawMs.push_back(lastDraw);
-        if (maxFrames && ++frames >= maxFrames) break;
-        window.WaitForNextFrame();
-    }
-    session.world.SetRenderer(nullptr);
-    engine::Log("coilgate ends after " + std::to_string(updateMs.size()) + " frames");
-
-    int code = 0;
-    if (screenshot) {
-        const engine::RgbaImage& last = window.LastFrame();
-        if (last.width == 0) code = Fail("no frame was drawn, so there is no screenshot");
-        else if (engine::Status s = engine::WritePng(last, *screenshot); !s) code = Fail(s.ErrorMessage());
-    }
-    if (o.switches.count("stats")) {
-        PrintFigures("update", Summarize(updateMs));
-        PrintFigures("draw", Summarize(drawMs));
-    }
-    return code;
+    return PlayInWindow(o, request, *started.Value(), program);
 }
 
 }  // namespace app

@@ -101,13 +101,6 @@ double Num(float f) {
     return std::strtod(buf, nullptr);
 }
 
-bool AtRest(const game::PlayerController& head) {
-    if (!head.allComplete || head.isFalling || head.startMoving) return false;
-    for (auto& b : head.bodies)
-        if (b && b->Following()) return false;
-    return true;
-}
-
 // Pieces are counted by their own activity below the level object, whose own flag is left
 // out: a level that has ended is inactive and still reports what it holds.
 int CountTagged(const engine::SceneObject& obj, const std::string& tag) {
@@ -137,10 +130,13 @@ void CollectLayerIn(const engine::SceneObject& level, int layer, ordered_json& o
     for (int i = 0; i < level.ChildCount(); ++i) CollectLayer(level.Child(i), layer, out);
 }
 
-void CollectPanels(const engine::SceneObject& obj, ordered_json& out) {
-    if (!obj.ActiveSelf()) return;
-    if (obj.GetComponent<engine::Panel>()) out.push_back(obj.Name());
-    for (int i = 0; i < obj.ChildCount(); ++i) CollectPanels(obj.Child(i), out);
+// The names of the objects showing a panel, in hierarchy order, each once.
+void CollectPanels(const engine::SceneObject& root, ordered_json& out) {
+    const engine::SceneObject* last = nullptr;
+    for (const engine::Panel* p : root.GetComponentsInChildren<engine::Panel>(false)) {
+        if (&p->Object() != last) out.push_back(p->Object().Name());
+        last = &p->Object();
+    }
 }
 
 // The level object the snake belongs to: the ancestor with a level slot (an undo
@@ -212,7 +208,7 @@ engine::Result<MoveOutcome> PlayMoves(engine::World& world, const std::vector<st
         game::PlayerController* head = game::PlayerController::Instance();
         game::LevelManager* lm = game::LevelManager::Instance();
         const bool ended = lm && (lm->wined || FailShown(*lm));
-        const bool rest = head && AtRest(*head);
+        const bool rest = head && head->AtRest();
         if (rest && onRest) onRest(*head);
         const bool ready = head && (rest || ended);
         if (ready && next == moves.size()) {

@@ -75,10 +75,7 @@ struct Play {
     }
     bool AtRest() const {
         game::PlayerController* head = game::PlayerController::Instance();
-        if (!head || !head->allComplete || head->isFalling || head->startMoving) return false;
-        for (auto& b : head->bodies)
-            if (b && b->Following()) return false;
-        return true;
+        return head && head->AtRest();
     }
     bool Ended() const {
         game::LevelManager* lm = game::LevelManager::Instance();

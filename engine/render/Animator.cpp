@@ -1,8 +1,8 @@
 #include "engine/render/Animator.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/render/Sprites.h"
@@ -52,55 +52,40 @@ void Animator::Bind() {
         return it == names.end() ? -1 : static_cast<int>(it - names.begin());
     };
 
-    // Broken transitions and events are reported once and left out, so the rest still plays.
+    // The controller file was checked as a whole when it was read (see AnimatorFile.cpp):
+    // every state has frames at a rate above 0, every name a transition or event uses
+    // exists, each transition has one condition. Binding only resolves the names, and the
+    // frame code relies on those rules; a controller made in code must keep them too.
+    assert(!c.states.empty());
+    for ([[maybe_unused]] const AnimationState& st : c.states) assert(!st.frames.empty() && st.fps > 0);
     for (const AnimationTransition& t : c.transitions) {
-        std::string what = "transition \"" + t.from + "\" -> \"" + t.to + "\"";
         Transition r;
-        if (!t.from.empty() && t.from != "Any" && (r.from = stateIndex(t.from)) < 0) {
-            ReportOnce(what + ": no state \"" + t.from + "\"; never taken");
-            continue;
-        }
-        if ((r.to = stateIndex(t.to)) < 0) {
-            ReportOnce(what + ": no state \"" + t.to + "\"; never taken");
-            continue;
-        }
-        if (!t.trigger.empty() && (r.trigger = indexIn(c.triggers, t.trigger)) < 0) {
-            ReportOnce(what + ": no trigger \"" + t.trigger + "\"; never taken");
-            continue;
-        }
-        if (!t.boolName.empty() && (r.boolIndex = indexIn(c.bools, t.boolName)) < 0) {
-            ReportOnce(what + ": no boolean \"" + t.boolName + "\"; never taken");
-            continue;
-        }
+        const bool fromAny = t.from.empty() || t.from == "Any";
+        r.from = fromAny ? -1 : stateIndex(t.from);
+        r.to = stateIndex(t.to);
+        r.trigger = t.trigger.empty() ? -1 : indexIn(c.triggers, t.trigger);
+        r.boolIndex = t.boolName.empty() ? -1 : indexIn(c.bools, t.boolName);
         r.boolValue = t.boolValue;
         r.atEnd = t.atEnd;
-        if (r.trigger < 0 && r.boolIndex < 0 && !r.atEnd) {
-            // Without a condition it would be taken over and over.
-            ReportOnce(what + ": no condition; never taken");
-            continue;
-        }
+        assert((fromAny || r.from >= 0) && r.to >= 0);
+        assert((t.trigger.empty() || r.trigger >= 0) && (t.boolName.empty() || r.boolIndex >= 0));
+        // Without a condition it would be taken over and over.
+        assert(r.trigger >= 0 || r.boolIndex >= 0 || r.atEnd);
         transitions.push_back(r);
     }
 
     eventsByState.resize(c.states.size());
     for (const AnimationEvent& e : c.events) {
         int s = stateIndex(e.state);
-        if (s < 0) {
-            ReportOnce("event \"" + e.name + "\": no state \"" + e.state + "\"");
-            continue;
-        }
+        assert(s >= 0);
         eventsByState[s].push_back({e.time < 0 ? Length(s) : static_cast<double>(e.time), e.name});
     }
     for (auto& list : eventsByState)
         std::stable_sort(list.begin(), list.end(),
                          [](const TimedEvent& a, const TimedEvent& b) { return a.time < b.time; });
 
-    if (c.states.empty()) return;
-    int first = 0;
-    if (!c.defaultState.empty() && (first = stateIndex(c.defaultState)) < 0) {
-        ReportOnce("no default state \"" + c.defaultState + "\"; starting in \"" + c.states[0].name + "\"");
-        first = 0;
-    }
+    const int first = c.defaultState.empty() ? 0 : stateIndex(c.defaultState);
+    assert(first >= 0);
     EnterState(first);
     Evaluate();
 }
@@ -152,8 +137,6 @@ bool Animator::Allows(const Transition& t) const {
 
 double Animator::Length(int index) const {
     const AnimationState& s = bound->states[index];
-    if (s.frames.empty()) return 0;
-    if (s.fps <= 0) return std::numeric_limits<double>::infinity();
     return static_cast<double>(s.frames.size()) / s.fps;
 }
 
@@ -164,7 +147,6 @@ bool Animator::Ended() const {
 int Animator::FrameIndex() const {
     const AnimationState& s = bound->states[state];
     long long n = static_cast<long long>(s.frames.size());
-    if (n == 0 || s.fps <= 0) return 0;
     long long i = static_cast<long long>(std::floor(stateTime * s.fps + frameSlack));
     i = s.loop ? i % n : std::min(i, n - 1);
     return static_cast<int>(i);
@@ -194,7 +176,7 @@ void Animator::FireEventsBetween(double from, double to) {
     unsigned serial = stateSerial;
     int s = state;
     double length = Length(s);
-    bool loops = bound->states[s].loop && length > 0 && !std::isinf(length);
+    bool loops = bound->states[s].loop;
     long long firstLoop = loops ? static_cast<long long>(std::floor(from / length)) : 0;
     long long lastLoop = loops ? static_cast<long long>(std::floor((to + timeSlack) / length)) : 0;
     for (long long loop = firstLoop; loop <= lastLoop; ++loop) {
@@ -214,7 +196,7 @@ void Animator::Fire(const std::string& name) {
 }
 
 void Animator::ApplySprite() {
-    if (state < 0 || bound->states[state].frames.empty()) return;
+    if (state < 0) return;
     if (auto* r = GetComponent<SpriteRenderer>()) r->sprite = bound->states[state].frames[FrameIndex()];
 }
 
@@ -267,16 +249,13 @@ const std::string& Animator::CurrentState() const {
 }
 
 Sprite Animator::CurrentSprite() const {
-    if (state < 0 || bound->states[state].frames.empty()) return {};
+    if (state < 0) return {};
     return bound->states[state].frames[FrameIndex()];
 }
 
 float Animator::NormalizedTime() const {
     if (state < 0) return 0;
-    double length = Length(state);
-    if (length <= 0) return 1;
-    if (std::isinf(length)) return 0;
-    return static_cast<float>(stateTime / length);
+    return static_cast<float>(stateTime / Length(state));
 }
 
 int Animator::AddEventListener(const std::string& eventName, EventList::Listener fn) {

@@ -3,6 +3,8 @@
 // transitions driven by triggers, booleans and the end of non-looping states,
 // and the controller's named events for listeners. When its object has a
 // SpriteRenderer, the animator sets that renderer's sprite to the current frame.
+// It takes the controller as its file was checked when read (or as made in code
+// by the same rules) and checks it again only by assertions.
 //
 // Timing: a state entered during frame k shows its first frame during frame k and
 // advances by one frame time from frame k + 1 on, wherever in frame k it was entered.
@@ -38,9 +40,9 @@ public:
     /// False for a name the controller has no boolean of.
     bool GetBool(const std::string& name);
 
-    /// The state playing now; "" without a controller or without states.
+    /// The state playing now; "" without a controller.
     const std::string& CurrentState() const;
-    /// The sprite of the frame showing now; empty when the state has no frames.
+    /// The sprite of the frame showing now; empty without a controller.
     Sprite CurrentSprite() const;
     /// Share of the state played: 0 at its start, 1 at its end; looping states count on past 1.
     float NormalizedTime() const;

@@ -73,6 +73,15 @@ public:
             if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
+    /// Every T on this object and its descendants, in hierarchy order (this object's own
+    /// first, then each child's subtree in turn); unless includeInactive, an object that is
+    /// inactive in the hierarchy is left out with its whole subtree, as GetComponentInChildren does.
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive) const {
+        std::vector<T*> out;
+        if (includeInactive || ActiveInHierarchy()) CollectInChildren(out, includeInactive);
+        return out;
+    }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -84,6 +93,15 @@ public:
     const std::shared_ptr<detail::Anchor>& AnchorPtr() const { return anchor; }
 
 private:
+    // Below an object active in the hierarchy, a child is so exactly when it is active itself.
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : children)
+            if (includeInactive || ch->activeSelf) ch->CollectInChildren(out, includeInactive);
+    }
+
     friend class World;
     friend class Transform;
     friend class Scene;

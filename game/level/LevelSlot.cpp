@@ -11,11 +11,6 @@
 namespace game {
 namespace {
 
-void CollectSlots(engine::SceneObject& obj, std::vector<LevelSlot*>& out) {
-    for (LevelSlot* s : obj.GetComponents<LevelSlot>()) out.push_back(s);
-    for (int i = 0; i < obj.ChildCount(); ++i) CollectSlots(obj.Child(i), out);
-}
-
 // Levels are built after the scene file itself, so an error names the slot and the level file.
 engine::Status BuildSlots(engine::AssetStore& store, const std::string& label, const GameSceneOptions& options,
                           engine::Scene& into) {
@@ -43,14 +38,18 @@ engine::Status BuildSlots(engine::AssetStore& store, const std::string& label, c
 }  // namespace
 
 std::vector<LevelSlot*> FindLevelSlots(const engine::Scene& scene) {
+    // Slots of inactive levels too: every level is built, whichever one is played.
     std::vector<LevelSlot*> slots;
-    for (int i = 0; i < scene.RootCount(); ++i) CollectSlots(scene.Root(i), slots);
+    for (int i = 0; i < scene.RootCount(); ++i) {
+        std::vector<LevelSlot*> under = scene.Root(i).GetComponentsInChildren<LevelSlot>(true);
+        slots.insert(slots.end(), under.begin(), under.end());
+    }
     return slots;
 }
 
 static void SetLanguage(engine::SceneObject& obj, TextTranslatorManager::Language language) {
-    for (TextTranslatorManager* m : obj.GetComponents<TextTranslatorManager>()) m->language = language;
-    for (int i = 0; i < obj.ChildCount(); ++i) SetLanguage(obj.Child(i), language);
+    for (TextTranslatorManager* m : obj.GetComponentsInChildren<TextTranslatorManager>(true))
+        m->language = language;
 }
 
 engine::SceneBuilder MakeGameSceneBuilder(engine::AssetStore& store, GameSceneOptions options) {

@@ -5,17 +5,12 @@
 
 namespace game {
 
-namespace {
-void Collect(engine::SceneObject& obj, std::vector<engine::Ref<engine::SpriteRenderer>>& out) {
-    for (engine::SpriteRenderer* r : obj.GetComponents<engine::SpriteRenderer>()) out.push_back(r);
-    for (int i = 0; i < obj.ChildCount(); ++i)
-        if (obj.Child(i).ActiveSelf()) Collect(obj.Child(i), out);
-}
-}  // namespace
-
 void SpriteSorter::FillRenders() {
+    // Filled when the sorter starts or is shown again, so always from an active object:
+    // what is switched off below it then is left out.
     renders.clear();
-    Collect(Object(), renders);
+    for (engine::SpriteRenderer* r : Object().GetComponentsInChildren<engine::SpriteRenderer>(false))
+        renders.push_back(r);
 }
 
 void SpriteSorter::OnSceneStart() {

@@ -1,5 +1,7 @@
 #include "game/snake/PlayerBody.h"
 
+#include <cassert>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -36,6 +38,9 @@ void PlayerBody::InitIMG() {
 }
 
 void PlayerBody::InitPos() {
+    // A first segment whose head is gone has nothing ahead to face or bend toward:
+    // it stays as it lies.
+    if (!previousBody.Get() && !controller.Get()) return;
     engine::Transform& trs = GetTransform();
     Vec3 d = GetPreviousDirection();
     engine::Transform& ahead = GetPreviousTransform();
@@ -58,6 +63,7 @@ void PlayerBody::InitPos() {
 Vec3 PlayerBody::GetDirectionEuler(Vec3 direction) { return PlayerController::GetDirectionEuler(direction); }
 
 void PlayerBody::LookAtPrevious() {
+    if (!previousBody.Get() && !controller.Get()) return;  // nothing ahead to look at
     engine::Transform& trs = GetTransform();
     trs.SetEulerAngles(GetDirectionEuler(GetPreviousTarget() - trs.Position()));
 }
@@ -69,19 +75,25 @@ void PlayerBody::UnitifyPosition() {
 }
 
 Vec3 PlayerBody::GetPreviousDirection() const {
-    return previousBody ? previousBody->moveDirection : controller->moveDirection;
+    const PlayerBody* ahead = previousBody.Get();
+    return ahead ? ahead->moveDirection : controller->moveDirection;
 }
 
 engine::Transform& PlayerBody::GetPreviousTransform() const {
-    return previousBody ? previousBody->GetTransform() : controller->GetTransform();
+    PlayerBody* ahead = previousBody.Get();
+    return ahead ? ahead->GetTransform() : controller->GetTransform();
 }
 
 Vec3 PlayerBody::GetPreviousTarget() const {
-    return previousBody ? previousBody->moveTarget : controller->moveTarget;
+    const PlayerBody* ahead = previousBody.Get();
+    return ahead ? ahead->moveTarget : controller->moveTarget;
 }
 
 Vec3 PlayerBody::GetPreviousVelocity() const {
-    return previousBody ? previousBody->velocityInMoving : controller->velocityInMoving;
+    // Read during a move only, and only the head hands moves down the chain.
+    const PlayerBody* ahead = previousBody.Get();
+    assert(ahead || controller.Get());
+    return ahead ? ahead->velocityInMoving : controller->velocityInMoving;
 }
 
 void PlayerBody::ResetPreviousVelocity() {

@@ -94,6 +94,8 @@ void PlayerController::OnFrame() {
         Vec3 p = GetTransform().Position();
         g->Line(p, p + Vec3::Down(), engine::Color::Red());
     }
+    // Narrower than AtRest on purpose: a step under way is refused by MoveForwad itself,
+    // and a segment that is switched off does not hold the keys back.
     if (isFalling) return;
     for (auto& b : bodies)
         if (b && b->Enabled() && b->Following()) return;
@@ -113,6 +115,17 @@ void PlayerController::OnFrame() {
     steer(engine::Key::Right, Vec3::Right());
 }
 
+PlayerController::SnakePhase PlayerController::Phase() const {
+    if (teleporting) return SnakePhase::Teleporting;
+    // Each flag holds a different part of the step: allComplete from the press to the
+    // end-of-step listeners, moving the head's glide or turn, startMoving the wait for
+    // the end-of-step test, following each segment's move (switched off or not).
+    if (!allComplete || moving || startMoving) return SnakePhase::Stepping;
+    for (auto& b : bodies)
+        if (b && b->Following()) return SnakePhase::Stepping;
+    return isFalling ? SnakePhase::Falling : SnakePhase::Idle;
+}
+
 void PlayerController::MoveForwad(Vec3 direction) {
     const float unit = GameManager::Unit();
     engine::Transform& trs = GetTransform();
@@ -128,6 +141,7 @@ void PlayerController::MoveForwad(Vec3 direction) {
 
     engine::Physics& physics = GetWorld().GetPhysics();
     if (physics.RayCast(p.x, p.y, direction.x, direction.y, unit, wallMask)) return;
+    // Not AtRest: a press (by button) while segments still follow is let through.
     if (moving || !allComplete || isFalling) return;
     if (-engine::Dot(direction, facing) >= unit) return;
 

@@ -23,6 +23,11 @@ class PushableObject;
 
 class PlayerController : public engine::Component {
 public:
+    /// What the snake is doing, read from the flags below. Stepping covers the head's
+    /// glide or turn and the segments still following it; Teleporting, once begun,
+    /// lasts for good (that head is done with play).
+    enum class SnakePhase { Idle, Stepping, Falling, Teleporting };
+
     // Scene fields, then runtime state, in the order the level data knows them.
     engine::LayerSet wallMask;   // 可以阻挡玩家前进的方块
     engine::LayerSet floorMask;  // 可以踩踏的方块
@@ -79,6 +84,10 @@ public:
     void BackupStep();
     void SetCornerVisible(bool state);
     static engine::Vec3 GetDirectionEuler(engine::Vec3 direction);
+
+    SnakePhase Phase() const;
+    /// At rest: no step under way, no fall, no pull into the gate; the next step may start.
+    bool AtRest() const { return Phase() == SnakePhase::Idle; }
 
     bool Moving() const { return moving; }
     void SetMoving(bool value);

@@ -1,7 +1,6 @@
 // Falling: after every step the whole snake is declared falling, sinks at a
 // constant speed each physics step, and the first floor contact below the head
-// or below any segment ends the fall.
-#include "engine/core/Log.h"
+// or below any segment (PlayerBodyFalling.cpp) ends the fall.
 #include "engine/physics/Physics.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -47,26 +46,6 @@ void PlayerController::FloorCheck(const engine::Contact& contact) {
     Vec3 d = (contact.otherPosition - GetTransform().Position()).Normalized();
     // Walls beside the head and ceilings above it do not stop a fall.
     if (engine::Dot(d, Vec3::Down()) > 0.9f) SetIsFalling(false);
-}
-
-void PlayerBody::OnContactBegin(const engine::Contact& contact) { FloorContact(contact); }
-
-void PlayerBody::OnContactStay(const engine::Contact& contact) { FloorContact(contact); }
-
-void PlayerBody::FloorContact(const engine::Contact& contact) {
-    PlayerController* head = controller.Get();
-    if (!head || !head->isFalling) return;
-    if (!head->floorMask.Contains(contact.otherLayer)) return;
-    FloorCheck(contact);
-}
-
-void PlayerBody::FloorCheck(const engine::Contact& contact) {
-    Vec3 d = (contact.otherPosition - GetTransform().Position()).Normalized();
-    if (engine::Dot(d, Vec3(0, -1, 0)) <= 0.9f) return;
-    PlayerController* head = controller.Get();
-    engine::Log(head->PositionLine());
-    engine::Log("touch floor");
-    head->SetIsFalling(false);
 }
 
 }  // namespace game

@@ -42,11 +42,6 @@ std::string Joined(const std::vector<std::int32_t>& skins) {
     return s;
 }
 
-void Collect(engine::SceneObject& obj, std::vector<engine::Ref<SkinsViewItem>>& out) {
-    for (SkinsViewItem* item : obj.GetComponents<SkinsViewItem>()) out.emplace_back(item);
-    for (int i = 0; i < obj.ChildCount(); ++i) Collect(obj.Child(i), out);
-}
-
 }  // namespace
 
 engine::Ref<SkinsManager> SkinsManager::instance;
@@ -151,7 +146,9 @@ void SkinsManager::FindItems() {
     // Tiles on a panel that is hidden when the scene loads count too.
     items.clear();
     for (engine::Scene* scene : GetWorld().LoadedScenes())
-        for (int i = 0; i < scene->RootCount(); ++i) Collect(scene->Root(i), items);
+        for (int i = 0; i < scene->RootCount(); ++i)
+            for (SkinsViewItem* item : scene->Root(i).GetComponentsInChildren<SkinsViewItem>(true))
+                items.emplace_back(item);
 }
 
 }  // namespace game

@@ -37,11 +37,7 @@ bool PlayScene::Settle(int limit) {
         if (lm && lm->wined) return true;
         if (lm && lm->failPanel && lm->failPanel->ActiveInHierarchy()) return true;
         game::PlayerController* h = Head();
-        bool rest = h && h->allComplete && !h->isFalling && !h->startMoving;
-        if (rest)
-            for (auto& b : h->bodies)
-                if (b && b->Following()) rest = false;
-        if (rest) return true;
+        if (h && h->AtRest()) return true;
         tw.Frames(1);
     }
     return false;

@@ -34,9 +34,11 @@ engine::AnimatorController CornerController() {
     auto c = std::make_shared<engine::AnimatorControllerAsset>();
     c->name = "test-corner";
     c->triggers = {"Idle0", "Idle1", "Rotate0", "Rotate1", "RightRotate"};
-    c->states.push_back({"Made", {}, 12, true});
+    // One frame each: a controller must be as a checked file would make it.
+    const engine::Sprite frame = MakeSprite("corner");
+    c->states.push_back({"Made", {frame}, 12, true});
     for (const std::string& t : c->triggers) {
-        c->states.push_back({t, {}, 12, true});
+        c->states.push_back({t, {frame}, 12, true});
         c->transitions.push_back({"Made", t, t, "", true, false});
     }
     return engine::AnimatorController(c);
@@ -47,7 +49,8 @@ engine::AnimatorController HeadController() {
     c->name = "test-head";
     c->triggers = {"Eat"};
     c->bools = {"ReadyToEat"};
-    c->states = {{"Idle", {}, 12, true}, {"Eating", {}, 12, true}};
+    const engine::Sprite frame = MakeSprite("head");
+    c->states = {{"Idle", {frame}, 12, true}, {"Eating", {frame}, 12, true}};
     c->transitions = {{"Idle", "Eating", "Eat", "", true, false}};
     return engine::AnimatorController(c);
 }
@@ -159,11 +162,13 @@ SnakeFixture::SnakeFixture(const SnakeLayout& layout) {
 
 bool SnakeFixture::FinishStep(int limit) {
     for (int i = 0; i < limit; ++i) {
-        if (head->allComplete && !head->moving && !head->startMoving) {
+        const auto phase = head->Phase();
+        if (phase == game::PlayerController::SnakePhase::Falling) {
             // Layouts without ground would fall on; the test snake lands where it stands.
-            if (head->isFalling) head->SetIsFalling(false);
+            head->SetIsFalling(false);
             return true;
         }
+        if (phase == game::PlayerController::SnakePhase::Idle) return true;
         tw.Frames(1);
     }
     return false;

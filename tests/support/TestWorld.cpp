@@ -15,8 +15,9 @@ engine::Registry& Registered(engine::Registry& reg) {
 }  // namespace
 
 std::string TestWorld::AssetsDir() {
+    // The build names the source tree's folder, so a test program runs from any folder.
     const char* env = std::getenv("COILGATE_ASSETS");
-    return env ? env : "assets";
+    return env && *env ? env : COILGATE_SOURCE_ASSETS;
 }
 
 TestWorld::TestWorld()

@@ -20,7 +20,7 @@ public:
     TestWorld();
     ~TestWorld();
 
-    /// The source tree's assets folder (COILGATE_ASSETS, set by the test runner).
+    /// The source tree's assets folder, or the one COILGATE_ASSETS names.
     static std::string AssetsDir();
 
     TempDir dataDir;  // a fresh data folder for this test, removed afterwards

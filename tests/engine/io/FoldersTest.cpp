@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/TempDir.h"
+#include "support/TestWorld.h"
 
 namespace engine {
 namespace {
@@ -101,6 +102,21 @@ TEST(Folders, DefaultDataDirFollowsXdgThenHome) {
         EnvOverride home("HOME", c.home);
         EXPECT_EQ(Folders::DefaultDataDir(), c.dir);
     }
+}
+
+TEST(Folders, TestsFindTheSourceAssetsFromAnyFolderUnlessOverridden) {
+    const fs::path start = fs::current_path();
+    testing_support::TempDir elsewhere;
+    fs::current_path(elsewhere.Path());
+    {
+        EnvOverride unset("COILGATE_ASSETS", std::nullopt);
+        EXPECT_TRUE(fs::exists(fs::path(testing_support::TestWorld::AssetsDir()) / "scenes" / "GamePlay.json"));
+    }
+    {
+        EnvOverride assets("COILGATE_ASSETS", "/srv/coilgate-assets");
+        EXPECT_EQ(testing_support::TestWorld::AssetsDir(), "/srv/coilgate-assets");
+    }
+    fs::current_path(start);
 }
 
 TEST(Folders, DefaultPackagedDirIsNextToTheBinaryUnlessOverridden) {

@@ -164,6 +164,34 @@ TEST(Animator, UnknownParametersAreLoggedOnceEachAndIgnored) {
     EXPECT_EQ(f.t.log.Lines().size(), 3u);
 }
 
+// The frame code trusts what a controller file is checked for when read; a controller
+// made in code that breaks those rules stops at binding instead of playing wrongly.
+TEST(AnimatorDeathTest, AControllerBreakingTheFileRulesStopsAtBinding) {
+    struct Case {
+        const char* what;
+        void (*spoil)(AnimatorControllerAsset&);
+    };
+    const Case cases[] = {
+        {"a state without frames", [](AnimatorControllerAsset& c) { c.states[1].frames.clear(); }},
+        {"a state at no frame rate", [](AnimatorControllerAsset& c) { c.states[2].fps = 0; }},
+        {"a transition to no state", [](AnimatorControllerAsset& c) { c.transitions[0].to = "Run"; }},
+        {"a transition on no trigger", [](AnimatorControllerAsset& c) { c.transitions[2].trigger = "Dash"; }},
+        {"an event of no state", [](AnimatorControllerAsset& c) { c.events[0].state = "Run"; }},
+        {"no such default state", [](AnimatorControllerAsset& c) { c.defaultState = "Run"; }},
+    };
+    for (const Case& c : cases) {
+        auto spoilt = std::make_shared<AnimatorControllerAsset>(*MakeController());
+        c.spoil(*spoilt);
+        EXPECT_DEATH(
+            {
+                TestWorld t;
+                t.Add<Animator>(t.Create("Hero")).SetController(AnimatorController(spoilt));
+            },
+            "")
+            << c.what;
+    }
+}
+
 TEST(Animator, StartsOverWhenShownAgainAndCopiesStartFresh) {
     Fixture f;
     f.anim.SetBool("Walking", true);

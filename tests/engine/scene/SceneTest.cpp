@@ -155,6 +155,26 @@ TEST(Scene, ComponentsAreFoundOnChildrenOnlyAmongActiveObjectsUnlessAsked) {
     EXPECT_EQ(root.GetComponentInChildren<Probe>(true), &off);
 }
 
+TEST(Scene, AllComponentsOfASubtreeComeInHierarchyOrderSkippingInactiveBranchesUnlessAsked) {
+    ProbeWorld tw;
+    // Root -> A -> A1; Root -> Off -> UnderOff; Root -> B (two probes).
+    SceneObject& root = tw.Probed("Root").Object();
+    SceneObject& a = tw.Probed("A", &root).Object();
+    tw.Probed("A1", &a);
+    SceneObject& off = tw.Probed("Off", &root).Object();
+    tw.Probed("UnderOff", &off);
+    off.SetActive(false);
+    SceneObject& b = tw.Probed("B", &root).Object();
+    b.AddComponent<Probe>();
+    EXPECT_EQ(Names(root.GetComponentsInChildren<Probe>(false)), (Lines{"Root", "A", "A1", "B", "B"}));
+    EXPECT_EQ(Names(root.GetComponentsInChildren<Probe>(true)),
+              (Lines{"Root", "A", "A1", "Off", "UnderOff", "B", "B"}));
+    // Inactive in the hierarchy through an ancestor: nothing, unless asked.
+    root.SetActive(false);
+    EXPECT_TRUE(a.GetComponentsInChildren<Probe>(false).empty());
+    EXPECT_EQ(Names(a.GetComponentsInChildren<Probe>(true)), (Lines{"A", "A1"}));
+}
+
 TEST(Scene, CurrentWorldIsTheNewestLiveOneWhateverOrderWorldsEndIn) {
     Registry reg;
     World* before = World::Current();

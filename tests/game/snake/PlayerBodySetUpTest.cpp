@@ -72,6 +72,20 @@ TEST(PlayerBodySetUp, DirectionsOffTheFourGiveNoTurn) {
     for (const Case& c : cases) EXPECT_TRUE(PlayerBody::GetDirectionEuler(c.in).Exactly(c.out)) << c.in.ToString();
 }
 
+TEST(PlayerBodySetUp, AFirstSegmentWithoutItsHeadKeepsItsRotationAndMakesNoCorner) {
+    // Set up again after its head is gone: nothing ahead to face, so nothing to turn to.
+    SnakeFixture f(SnakeLayout{{2, 0}, {{1, 0}, {1, -1}}, {}, {}});
+    f.Start();
+    PlayerBody& first = *f.segments[0];
+    first.controller = nullptr;
+    const Vec3 before = first.GetTransform().EulerAngles();
+    const std::size_t corners = f.Corners().size();
+    first.Init();
+    first.LookAtPrevious();
+    EXPECT_TRUE(first.GetTransform().EulerAngles().Exactly(before));
+    EXPECT_EQ(f.Corners().size(), corners);
+}
+
 TEST(PlayerBodySetUp, UnitifyPositionSnapsWithinHalfAUnitOnly) {
     struct Case {
         Vec3 offset;

@@ -25,7 +25,7 @@ struct ShownCount : engine::Component {
 // Runs until the step has ended and the fall it declared is over (or the limit).
 bool Settle(SnakeFixture& f, int limit = 400) {
     for (int i = 0; i < limit; ++i) {
-        if (f.head->allComplete && !f.head->startMoving && !f.head->isFalling) return true;
+        if (f.head->AtRest()) return true;
         f.tw.Frames(1);
     }
     return false;

@@ -60,7 +60,7 @@ TEST(PlayerStraight, EveryPieceEndsExactlyOnItsCellAndTheTailNeverStretches) {
     PlayerBody& tail = *f.segments.back();
     f.Press(Key::D);
     int frames = 0;
-    while (!(f.head->allComplete && !f.head->startMoving) && frames < 200) {
+    while (f.head->Phase() == PlayerController::SnakePhase::Stepping && frames < 200) {
         EXPECT_TRUE(tail.GetTransform().LocalScale().Exactly(Vec3::One())) << "frame " << frames;
         f.tw.Frames(1);
         ++frames;
@@ -107,7 +107,7 @@ TEST(PlayerStraight, StepsInAllFourDirectionsCrawlAlike) {
         f.Start();
         f.Press(c.key);
         float widest[3] = {0, 0, 0};
-        for (int i = 0; i < 200 && !(f.head->allComplete && !f.head->startMoving); ++i) {
+        for (int i = 0; i < 200 && f.head->Phase() == PlayerController::SnakePhase::Stepping; ++i) {
             for (int k = 0; k < 3; ++k)
                 widest[k] = std::max(widest[k], f.segments[k]->GetTransform().LocalScale().x);
             f.tw.Frames(1);
