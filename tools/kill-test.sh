@@ -4,7 +4,9 @@
 #   - the preference file, if there is one, parses as a JSON object and was never set aside;
 #   - "ReachedLevels" and "Diamond" never go back;
 #   - diamonds never grow without "ReachedLevels" growing with them: every newly reached
-#     level brings exactly 5, so Diamond - 5 x ReachedLevels stays what it was at the start.
+#     level brings exactly 5, so Diamond - 5 x ReachedLevels stays what it was at the start
+#     (a first win of the last level marks every level completed and unlocks nothing, so
+#     ReachedLevels one past the last level brings no diamonds).
 #
 #   tools/kill-test.sh [KILLS] [BINARY]     (defaults: 50, out/build/coilgate)
 #
@@ -53,6 +55,8 @@ fail() {
     exit 1
 }
 
+# The packaged file ends with an empty record past the last level.
+last=$((${#hints[@]} - 2))
 reached=0 diamond=0 offset=0 level=0 pause=0 completed=0 kill=0
 for ((kill = 1; kill <= kills; ++kill)); do
     level=$reached
@@ -76,7 +80,8 @@ for ((kill = 1; kill <= kills; ++kill)); do
     read -r r d < <(read_prefs) || fail "the preference file cannot be read back"
     [ "$r" -ge "$reached" ] || fail "ReachedLevels went back from $reached to $r"
     [ "$d" -ge "$diamond" ] || fail "Diamond went back from $diamond to $d"
-    [ $((d - 5 * r)) -eq "$offset" ] ||
+    rewarded=$((r < last ? r : last))
+    [ $((d - 5 * rewarded)) -eq "$offset" ] ||
         fail "diamonds and progress went apart: Diamond $diamond -> $d while ReachedLevels $reached -> $r"
     reached=$r diamond=$d
     if [ "$reached" -ge $((${#hints[@]} - 2)) ]; then
