@@ -54,9 +54,10 @@ std::vector<std::string> IOManager::SplitLines(const std::string& text) {
     }
     pieces.push_back(text.substr(start));
     // A file saved with Windows line ends would otherwise turn each record's last
-    // word into "right\r", which plays as right whatever it says.
+    // word into "right\r", which plays as right whatever it says. Every trailing one
+    // goes: a file converted twice ends its lines "\r\r\n".
     for (std::string& piece : pieces)
-        if (!piece.empty() && piece.back() == '\r') piece.pop_back();
+        while (!piece.empty() && piece.back() == '\r') piece.pop_back();
     return pieces;
 }
 

@@ -57,19 +57,21 @@ TEST(GuideRecords, WindowsLineEndsAndOddWordsNeitherChangeNorHideAStep) {
         "level2.guide/right, down\r\n"
         "level3.guide/up,\r\n"
         "level4.guide/\r\n"
+        "level6.guide/down,up\r\r\n"  // converted twice
         "level5.guide/left,down";
     Records r(&file);
     EXPECT_EQ(r.guide->Records[0], "right,up");
     EXPECT_EQ(r.guide->Records[1], "right,Down");
     EXPECT_EQ(r.guide->Records[4], "");
     EXPECT_EQ(r.guide->Records[5], "left,down");
+    EXPECT_EQ(r.guide->Records[6], "down,up");
     // Each record with a word outside the four is named once, with the word.
     EXPECT_EQ(r.tw.log.Count("guide record of level 1 has the step word \"Down\", which is none of up, down, left, "
                              "right; it plays as right"),
               1);
     EXPECT_TRUE(r.tw.log.Contains("guide record of level 2 has the step word \" down\""));
     EXPECT_TRUE(r.tw.log.Contains("guide record of level 3 has the step word \"\""));
-    for (const char* quiet : {"level 0 ", "level 4 ", "level 5 "})
+    for (const char* quiet : {"level 0 ", "level 4 ", "level 5 ", "level 6 "})
         EXPECT_FALSE(r.tw.log.Contains(std::string("guide record of ") + quiet)) << quiet;
 }
 
