@@ -13,7 +13,8 @@
 #
 # Corpora: fuzz/corpus/NAME holds small hand-made seeds, the shipped assets add theirs
 # at run time, and what long runs find goes to out/build-fuzz/corpus/NAME (brief runs
-# start afresh from the seeds each time). Crashing inputs
+# start afresh from the seeds each time). FUZZ_CMAKE_ARGS adds configure options
+# (the test command passes -DCOILGATE_WERROR=ON). Crashing inputs
 # land in out/build-fuzz/artifacts/NAME; a minimized one belongs in fuzz/regressions/NAME.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,7 +30,7 @@ configure() {
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCOILGATE_FUZZ=ON -DCOILGATE_BENCH=OFF "$@" > "$build.configure.log" 2>&1 ||
+        -DCOILGATE_FUZZ=ON -DCOILGATE_BENCH=OFF ${FUZZ_CMAKE_ARGS:-} "$@" > "$build.configure.log" 2>&1 ||
         { cat "$build.configure.log"; return 1; }
 }
 

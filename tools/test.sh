@@ -2,7 +2,7 @@
 # The whole test suite, as CI runs it: installs what is missing, then builds and
 # runs every test twice, in a normal build and in an ASan+UBSan build; then the kill
 # test on the normal build's game, and each fuzz harness for a few seconds in a clang
-# build (tools/fuzz.sh check).
+# build (tools/fuzz.sh check). Warnings are errors in all three builds here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +16,7 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then display=(xvfb-
 run_suite() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > "$dir.configure.log" 2>&1 ||
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOILGATE_WERROR=ON "$@" > "$dir.configure.log" 2>&1 ||
         { cat "$dir.configure.log"; return 1; }
     cmake --build "$dir" -j "$jobs"
     "${display[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
@@ -31,4 +31,4 @@ echo "== sanitizer build (ASan+UBSan) =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite out/build-asan -DCOILGATE_SANITIZE=ON -DCOILGATE_BENCH=OFF
 echo "== fuzz harnesses (clang, libFuzzer, ASan+UBSan), a few seconds each =="
-FUZZ_JOBS=$jobs bash tools/fuzz.sh check
+FUZZ_JOBS=$jobs FUZZ_CMAKE_ARGS=-DCOILGATE_WERROR=ON bash tools/fuzz.sh check
