@@ -162,8 +162,6 @@ engine::FrameTask PlayerBody::CrawlToFollow(Vec3 direction, engine::Callback cal
             velocityInMoving = dir * d.Length() * unit;
             Vec3 p = trs.Position();
             if (engine::Distance(trs.LocalScale(), one) < 0.01f) {
-                flag = false;
-                flag1 = false;
                 // The end-of-step listeners see the segment before it lands on its cell.
                 SetFollowing(false);
                 trs.SetPosition(moveTarget);
