@@ -13,6 +13,7 @@
 #include "engine/data/Registry.h"
 #include "engine/io/Folders.h"
 #include "engine/io/Platform.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/World.h"
 #include "game/flow/LevelManager.h"
@@ -111,7 +112,7 @@ BENCHMARK(BM_PlayUpdate)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayDraw(benchmark::State& state) {
     Play p;
-    engine::SceneRenderer renderer(AssetsDir(), engine::SceneRenderer::DefaultFontPath());
+    engine::SceneRenderer renderer(AssetsDir(), engine::ChooseTextFont(AssetsDir()).path);
     engine::RgbaImage image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();

@@ -45,6 +45,20 @@ unsigned long nextTemp = 0;
 
 }  // namespace
 
+Status WriteNewFile(const std::string& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return Error{std::strerror(errno)};
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok) return {};
+    ::unlink(path.c_str());
+    return Error{std::strerror(err)};
+}
+
 Status ReplaceFile(const std::string& path, const std::string& bytes) {
     const std::string stem = path + ".tmp-" + std::to_string(static_cast<long>(::getpid())) + "-";
     std::string temp;

@@ -14,6 +14,10 @@ namespace engine {
 /// "creating|writing|renaming <temp>...: why". The folder must exist.
 Status ReplaceFile(const std::string& path, const std::string& bytes);
 
+/// Creates path, never over a file already there, with bytes, synced; on failure no file is
+/// left and the error is the system's word for why ("File exists", "No space left on device").
+Status WriteNewFile(const std::string& path, const std::string& bytes);
+
 /// Removes the temp files that ReplaceFile left beside path in runs that were killed mid-save
 /// (their process is gone); those of live processes stay. Failures are ignored.
 void RemoveStaleTemps(const std::string& path);

@@ -79,27 +79,6 @@ std::string AsideName(const std::string& path) {
     }
 }
 
-// A copy of bytes at aside, never over an existing file; errno on failure.
-int WriteCopy(const std::string& aside, const std::string& bytes) {
-    int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return errno;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    int err = 0;
-    while (left > 0 && err == 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno != EINTR) err = errno;
-        if (n > 0) {
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-    }
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    ::close(fd);
-    if (err != 0) ::unlink(aside.c_str());
-    return err;
-}
-
 }  // namespace
 
 Prefs::Prefs(std::string filePath) : path(std::move(filePath)) { Load(); }
@@ -138,11 +117,11 @@ void Prefs::Load() {
         return;
     }
     // Partly readable: the good keys carry on, and the file as it was goes aside for
-    // the record. A copy, so the file stays in place until a save replaces it whole.
+    // the record. A copy, so the file stays in place until the save below replaces it.
     entries = std::move(parsed.entries);
     const std::string dropped = Quoted(parsed.dropped);
     const char* what = parsed.dropped.size() == 1 ? " is" : " are";
-    if (int err = WriteCopy(aside, read.bytes); err == 0) {
+    if (Status copied = WriteNewFile(aside, read.bytes); copied) {
         Log("prefs: " + path + ": " + dropped + what +
             " neither a string nor a 32-bit integer and dropped; the file as it was is set aside as " + aside +
             ", the other keys are kept");
@@ -151,7 +130,7 @@ void Prefs::Load() {
         if (Status saved = Save(); !saved) Log("prefs: " + saved.ErrorMessage());
     } else {
         KeepFileThisRun("holds " + dropped + ", neither a string nor a 32-bit integer, and could not be set aside as " +
-                        aside + " (" + ErrnoText(err) + ")");
+                        aside + " (" + copied.ErrorMessage() + ")");
     }
 }
 

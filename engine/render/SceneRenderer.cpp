@@ -7,7 +7,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Fonts.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/Raster.h"
 #include "engine/render/Sprites.h"
@@ -137,7 +136,5 @@ void SceneRenderer::Render(const World& world, RgbaImage& target) {
     DrawUi(world, target, vp, impl->images, impl->texts);
     raster::Unpremultiply(target);
 }
-
-std::string SceneRenderer::DefaultFontPath() { return FindSystemFont(); }
 
 }  // namespace engine

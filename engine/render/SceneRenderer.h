@@ -17,7 +17,7 @@ class World;
 class SceneRenderer {
 public:
     /// Sprite images are read from packagedDir (as the asset store names their files);
-    /// fontPath is the TrueType font of every text (CJK included).
+    /// fontPath is the TrueType font of every text (CJK included): ChooseTextFont's (Fonts.h).
     SceneRenderer(std::string packagedDir, std::string fontPath);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -26,9 +26,6 @@ public:
     /// Draws world into target, which keeps its size; a target that is not 16:9 shows the
     /// 16:9 view letterboxed in it (bars in the camera's background colour, darkened).
     void Render(const World& world, RgbaImage& target);
-
-    /// The system's font for the game's Chinese and Latin texts (FindSystemFont), or "".
-    static std::string DefaultFontPath();
 
 private:
     struct Impl;

@@ -92,7 +92,10 @@ void LevelManager::Win() {
     if (engine::SceneObject* level = GetCurrentLevelObject()) level->SetActive(false);
     engine::SceneObject* panel = winPanel.Get();
     if (panel) panel->SetActive(true);
-    if (currentLevel + 1 < GameManager::MaxLevel()) {
+    // The last level unlocks nothing, but it is completed now: progress one past the
+    // last index means every level is done (0 to 11 keep their meaning for older saves).
+    const bool last = currentLevel + 1 >= GameManager::MaxLevel();
+    if (!last) {
         ++currentLevel;
     } else {
         // After the last level there is no next one: its button goes, and the closing
@@ -103,29 +106,23 @@ void LevelManager::Win() {
             if (buttons.size() > 1) buttons[1]->Object().SetActive(false);
         }
         if (engine::SceneObject* note = closingMessage.Get()) note->SetActive(true);
-        // The last level unlocks nothing, but it is completed now: progress one past the
-        // last index means every level is done (0 to 11 keep their meaning for older saves).
-        if (reachedLevel < GameManager::MaxLevel()) {
-            reachedLevel = GameManager::MaxLevel();
-            engine::Prefs& prefs = GetWorld().GetPlatform().prefs;
-            prefs.SetInt(GameManager::reachedLevelsKey, reachedLevel);
-            if (engine::Status s = prefs.Save(); !s) engine::Log("LevelManager: progress not saved: " + s.ErrorMessage());
-        }
     }
-    if (currentLevel > reachedLevel) {
-        reachedLevel = currentLevel;
+    const std::int32_t progress = last ? GameManager::MaxLevel() : currentLevel;
+    if (progress <= reachedLevel) return;
+    reachedLevel = progress;
+    // The progress goes into the store first, so that the one save the reward makes
+    // (the store writes every key at once) carries both: an app killed at any moment
+    // keeps the diamonds and the unlocked level together or neither, and no level pays twice.
+    engine::Prefs& prefs = GetWorld().GetPlatform().prefs;
+    prefs.SetInt(GameManager::reachedLevelsKey, reachedLevel);
+    if (!last) {
         if (engine::SceneObject* reward = RewardPanel.Get()) reward->SetActive(true);
-        // The progress goes into the store first, so that the one save the reward makes
-        // (the store writes every key at once) carries both: an app killed at any moment
-        // keeps the diamonds and the unlocked level together or neither, and no level pays twice.
-        engine::Prefs& prefs = GetWorld().GetPlatform().prefs;
-        prefs.SetInt(GameManager::reachedLevelsKey, reachedLevel);
         if (ShopManager* shop = ShopManager::Instance()) {
             shop->AddDiamond(5);
-        } else if (engine::Status s = prefs.Save(); !s) {
-            engine::Log("LevelManager: progress not saved: " + s.ErrorMessage());
+            return;
         }
     }
+    if (engine::Status s = prefs.Save(); !s) engine::Log("LevelManager: progress not saved: " + s.ErrorMessage());
 }
 
 std::string LevelManager::GetLevelName() const { return "level" + std::to_string(currentLevel); }

@@ -10,6 +10,7 @@
 
 #include "engine/data/SpriteAsset.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Sprites.h"
 #include "support/TempDir.h"
@@ -66,7 +67,7 @@ inline testing::AssertionResult Near(Color actual, Color expected, float toleran
 
 class RenderTestScene {
 public:
-    explicit RenderTestScene(std::string fontPath = SceneRenderer::DefaultFontPath())
+    explicit RenderTestScene(std::string fontPath = FindSystemFont())
         : renderer(assets.Path(), std::move(fontPath)) {
         SceneObject& cam = t.Create("Main Camera");
         cam.SetTag("MainCamera");

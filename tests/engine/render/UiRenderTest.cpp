@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RenderTestScene.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/TextCache.h"
 #include "engine/ui/Controls.h"
 
@@ -83,7 +84,7 @@ TEST(UiRender, TheUserInterfaceIsDrawnWithoutACamera) {
 }
 
 TEST(UiRender, ChineseTextIsDrawnWithItsOwnGlyphs) {
-    ASSERT_FALSE(SceneRenderer::DefaultFontPath().empty()) << "the CJK font (fonts-wqy-microhei) is needed";
+    ASSERT_FALSE(FindSystemFont().empty()) << "the CJK font (fonts-wqy-microhei) is needed";
     const ScreenRect rect{660, 440, 600, 200};
     auto draw = [&](const std::string& text) {
         RenderTestScene s;
@@ -104,7 +105,7 @@ TEST(UiRender, ChineseTextIsDrawnWithItsOwnGlyphs) {
 }
 
 TEST(UiRender, TextIsAlignedInItsRectAndCentredVertically) {
-    ASSERT_FALSE(SceneRenderer::DefaultFontPath().empty());
+    ASSERT_FALSE(FindSystemFont().empty());
     struct Case {
         TextAlignment alignment;
         float expectedX;  // target pixel the ink's left, centre or right edge lies at
@@ -129,7 +130,7 @@ TEST(UiRender, TextIsAlignedInItsRectAndCentredVertically) {
 }
 
 TEST(UiRender, LongTextWrapsOnTheRectsWidth) {
-    ASSERT_FALSE(SceneRenderer::DefaultFontPath().empty());
+    ASSERT_FALSE(FindSystemFont().empty());
     const ScreenRect rect{660, 240, 600, 600};  // 300 target pixels wide
     for (const std::string& text : {std::string("Push the box onto the ledge to reach the gate"),
                                    std::string("把箱子推到平台上就能到达出口了呢")}) {
@@ -180,7 +181,7 @@ TEST(UiRender, AButtonLooksDifferentPressedAndDisabled) {
 }
 
 TEST(UiRender, AButtonLabelIsCentredOnIt) {
-    ASSERT_FALSE(SceneRenderer::DefaultFontPath().empty());
+    ASSERT_FALSE(FindSystemFont().empty());
     RenderTestScene s;
     const ScreenRect rect{800, 400, 320, 160};
     AddElement<Button>(s, "Button", {rect.x, rect.y}, {rect.width, rect.height}).label = "Hint";
@@ -227,8 +228,8 @@ TEST(BreakLines, BreaksAtSpacesAroundCjkAndInsideOverlongWords) {
 }
 
 TEST(TextCache, KeepsARenderedTextAndCapsWhatItKeeps) {
-    ASSERT_FALSE(SceneRenderer::DefaultFontPath().empty());
-    TextCache cache(SceneRenderer::DefaultFontPath());
+    ASSERT_FALSE(FindSystemFont().empty());
+    TextCache cache(FindSystemFont());
     const raster::Coverage* first = cache.Get("Level 4", 20, 0, 0.5f);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(cache.Get("Level 4", 20, 0, 0.5f), first);
