@@ -15,7 +15,7 @@
 #include "engine/io/FolderLock.h"
 #include "engine/io/Platform.h"
 #include "engine/io/ScratchFolder.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/level/LevelSlot.h"
 
 namespace app {

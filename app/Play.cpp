@@ -15,7 +15,7 @@
 #include "engine/io/Folders.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/SdlWindow.h"
+#include "engine/backend/sdl/SdlWindow.h"
 #include "game/frame/GameManager.h"
 
 namespace app {

@@ -1,12 +1,11 @@
 #include "app/Shot.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <memory>
 
 #include "app/GameSession.h"
 #include "app/Sim.h"
+#include "engine/backend/sdl/SdlWindow.h"
 #include "engine/io/Folders.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/SceneRenderer.h"
@@ -51,7 +50,7 @@ engine::Status TakeShot(const ShotRequest& req) {
     if (req.frames < 1) return engine::Error{"at least one frame must run before the picture"};
     if (req.width < 1 || req.height < 1) return engine::Error{"the picture needs a size"};
     // Nothing here opens a window, but should SDL's video start anyway it must not look for a display.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    engine::KeepVideoOffscreen();
 
     SessionConfig config;
     config.packagedDir = req.packagedDir;

@@ -21,7 +21,7 @@
 #include "engine/host/Host.h"
 #include "engine/io/Platform.h"
 #include "engine/render/Sprites.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Controls.h"
 #include "game/flow/LevelManager.h"

@@ -15,7 +15,7 @@
 #include "engine/io/Platform.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/flow/LevelManager.h"
 #include "game/frame/GameManager.h"
 #include "game/level/LevelSlot.h"

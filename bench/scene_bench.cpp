@@ -5,8 +5,8 @@
 
 #include "engine/data/Register.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/World.h"
-#include "engine/tasks/FrameTask.h"
+#include "engine/loop/World.h"
+#include "engine/loop/FrameTask.h"
 #include "game/register.h"
 
 namespace {

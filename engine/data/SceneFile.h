@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Result.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 
 namespace engine {
 namespace {

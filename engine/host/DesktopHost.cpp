@@ -10,7 +10,7 @@
 #include "engine/data/JsonFile.h"
 #include "engine/data/Registry.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "engine/ui/Controls.h"
 
 namespace engine {

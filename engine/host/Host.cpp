@@ -6,7 +6,7 @@
 #include "engine/io/Folders.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 
 namespace engine {
 namespace {

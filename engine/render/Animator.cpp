@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Sprites.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 
 namespace engine {
 namespace {

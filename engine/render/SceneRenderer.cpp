@@ -11,7 +11,7 @@
 #include "engine/render/Raster.h"
 #include "engine/render/Sprites.h"
 #include "engine/render/TextCache.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "engine/ui/UiDraw.h"
 
 namespace engine {

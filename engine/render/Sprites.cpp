@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 
 namespace engine {
 namespace {

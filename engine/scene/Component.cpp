@@ -1,8 +1,8 @@
 #include "engine/scene/Component.h"
 
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/World.h"
-#include "engine/tasks/FrameTask.h"
+#include "engine/loop/World.h"
+#include "engine/loop/FrameTask.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/scene/SceneObject.h"
 
 #include "engine/scene/Scene.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 
 namespace engine {
 

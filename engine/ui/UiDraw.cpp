@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/TextCache.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "engine/ui/Controls.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "engine/ui/Controls.h"
 
 namespace engine {

@@ -12,7 +12,7 @@
 #include "engine/data/AssetStore.h"
 #include "engine/data/Registry.h"
 #include "engine/io/Platform.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 
 namespace fuzz {
 

@@ -1,6 +1,6 @@
 #include "game/flow/RetreatManager.h"
 
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/flow/LevelManager.h"
 #include "game/guide/GuideManager.h"
 #include "game/level/LevelSlot.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Platform.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/guide/GuideManager.h"
 #include "game/store/ShopManager.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/flow/LevelManager.h"
 #include "game/frame/GameManager.h"
 #include "game/guide/IOManager.h"

@@ -4,7 +4,7 @@
 #include "engine/io/FileRequest.h"
 #include "engine/io/WriteFile.h"
 #include "engine/io/Platform.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 
 namespace game {
 

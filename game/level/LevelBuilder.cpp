@@ -11,7 +11,7 @@
 #include "engine/data/SceneFilePath.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/objects/Block.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/menus/LevelItemMaker.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/menus/LevelViewItem.h"
 
 namespace game {

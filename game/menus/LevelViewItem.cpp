@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/io/Platform.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/frame/GameManager.h"
 
 namespace game {

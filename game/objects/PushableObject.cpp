@@ -4,7 +4,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/frame/GameManager.h"
 #include "game/snake/PlayerController.h"
 

@@ -15,7 +15,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/tasks/FrameTask.h"
+#include "engine/loop/FrameTask.h"
 
 namespace engine {
 class Transform;

@@ -3,7 +3,7 @@
 
 #include "engine/render/Animator.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/frame/GameManager.h"
 #include "game/level/LevelSlot.h"
 #include "game/snake/PlayerBody.h"

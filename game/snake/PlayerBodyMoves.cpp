@@ -1,7 +1,7 @@
 // How a segment takes a step: the choice of move, copying the segment ahead,
 // gliding, and the caterpillar crawl.
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/frame/GameManager.h"
 #include "game/snake/PlayerBody.h"
 #include "game/snake/PlayerController.h"

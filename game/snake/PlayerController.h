@@ -14,7 +14,7 @@
 #include "engine/render/Sprites.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "engine/tasks/FrameTask.h"
+#include "engine/loop/FrameTask.h"
 
 namespace game {
 

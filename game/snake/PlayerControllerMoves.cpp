@@ -5,7 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/frame/GameManager.h"
 #include "game/objects/PushableObject.h"
 #include "game/snake/PlayerBody.h"

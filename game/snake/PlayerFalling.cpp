@@ -3,7 +3,7 @@
 // or below any segment (PlayerBodyFalling.cpp) ends the fall.
 #include "engine/physics/Physics.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/flow/LevelManager.h"
 #include "game/frame/GameManager.h"
 #include "game/snake/PlayerBody.h"

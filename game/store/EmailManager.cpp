@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
 #include "engine/io/Platform.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/menus/TextTranslatorManager.h"
 
 namespace game {

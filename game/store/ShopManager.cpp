@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Platform.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/store/ADManager.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Platform.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/store/ShopManager.h"
 #include "game/store/SkinsViewItem.h"
 

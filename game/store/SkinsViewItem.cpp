@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "game/frame/GameManager.h"
 #include "game/store/AppearanceManager.h"
 #include "game/store/ShopManager.h"

@@ -15,7 +15,7 @@
 #include "app/GameSession.h"
 #include "app/Shot.h"
 #include "engine/data/AssetStore.h"
-#include "engine/render/SdlWindow.h"
+#include "engine/backend/sdl/SdlWindow.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 

@@ -10,7 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Platform.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 #include "support/TempDir.h"
 
 namespace testing_support {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Callback.h"
-#include "engine/tasks/FrameTask.h"
+#include "engine/loop/FrameTask.h"
 #include "tests/engine/scene/Probe.h"
 
 namespace engine::test {

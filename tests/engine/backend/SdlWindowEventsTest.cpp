@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "engine/input/Input.h"
-#include "engine/render/SdlWindow.h"
+#include "engine/backend/sdl/SdlWindow.h"
 
 namespace engine {
 namespace {

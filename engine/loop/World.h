@@ -23,7 +23,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/tasks/FrameTask.h"
+#include "engine/loop/FrameTask.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/input/SdlKeys.h"
+#include "engine/backend/sdl/SdlKeys.h"
 
 #include <SDL_keycode.h>
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/scene/Ref.h"
-#include "engine/tasks/Coro.h"
+#include "engine/loop/Coro.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
-#include "engine/render/SdlWindow.h"
+#include "engine/backend/sdl/SdlWindow.h"
 
 #include <SDL.h>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/input/SdlKeys.h"
+#include "engine/backend/sdl/SdlKeys.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 
 namespace engine {
 
@@ -17,6 +17,10 @@ void WindowToReference(int windowWidth, int windowHeight, int drawableWidth, int
     const float sx = windowWidth > 0 ? static_cast<float>(drawableWidth) / windowWidth : 1.0f;
     const float sy = windowHeight > 0 ? static_cast<float>(drawableHeight) / windowHeight : 1.0f;
     Viewport::Letterboxed(drawableWidth, drawableHeight).ToReference(px * sx, py * sy, rx, ry);
+}
+
+void KeepVideoOffscreen() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
 FramePacer::FramePacer(std::uint64_t ticksPerSecond, int fps) : period(ticksPerSecond / (fps > 0 ? fps : 60)) {}

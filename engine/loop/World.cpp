@@ -1,4 +1,4 @@
-#include "engine/scene/World.h"
+#include "engine/loop/World.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "engine/tasks/FrameTask.h"
+#include "engine/loop/FrameTask.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-#include "engine/input/SdlKeys.h"
-#include "engine/render/SdlWindow.h"
+#include "engine/backend/sdl/SdlKeys.h"
+#include "engine/backend/sdl/SdlWindow.h"
 
 namespace engine {
 namespace {

@@ -44,6 +44,10 @@ private:
     bool started = false;
 };
 
+/// For runs that draw offscreen and open no window: should anything start SDL's
+/// video after this, it uses SDL's display-less driver instead of looking for a display.
+void KeepVideoOffscreen();
+
 class SdlWindow {
 public:
     /// Opens the window; an error that says why when there is no display or SDL fails.
