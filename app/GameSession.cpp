@@ -42,13 +42,14 @@ bool ParseCount(const std::string& text, int& out, int max) {
 
 bool ParseLanguage(const std::string& text, game::TextTranslatorManager::Language& out) {
     if (text == "zh") out = game::TextTranslatorManager::Language::Chinese;
-    else if (text == "en") out = game::TextTranslatorManager::Language::English;
-    else return false;
+    else if (text == "en")
+        out = game::TextTranslatorManager::Language::English;
+    else
+        return false;
     return true;
 }
 
-game::TextTranslatorManager::Language LanguageFromLocale(const char* lcAll, const char* lcMessages,
-                                                         const char* lang) {
+game::TextTranslatorManager::Language LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang) {
     using Language = game::TextTranslatorManager::Language;
     for (const char* v : {lcAll, lcMessages, lang}) {
         if (!v || !*v) continue;
@@ -62,7 +63,10 @@ game::TextTranslatorManager::Language LanguageFromLocale(const char* lcAll, cons
 GameSession::GameRegistry::GameRegistry() { game::RegisterAll(*this); }
 
 GameSession::GameSession(const SessionConfig& config, const std::string& dataDir)
-    : registry(), platform(engine::Folders(dataDir, config.packagedDir)), world(registry), store(world, config.packagedDir) {}
+    : registry(),
+      platform(engine::Folders(dataDir, config.packagedDir)),
+      world(registry),
+      store(world, config.packagedDir) {}
 
 engine::Result<std::unique_ptr<GameSession>> GameSession::Start(const SessionConfig& config) {
     // The folder is settled, and held, before anything reads or writes in it.
@@ -90,7 +94,8 @@ engine::Result<std::unique_ptr<GameSession>> GameSession::Start(const SessionCon
     for (auto& [key, value] : config.prefs) {
         int number = 0;
         if (ParseInt(value, number)) s->platform.prefs.SetInt(key, number);
-        else s->platform.prefs.SetString(key, value);
+        else
+            s->platform.prefs.SetString(key, value);
     }
     s->world.SetPlatform(&s->platform);
     s->world.SetSceneBuilder(game::MakeGameSceneBuilder(s->store, config.scene));

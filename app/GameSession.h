@@ -21,13 +21,13 @@
 namespace app {
 
 struct SessionConfig {
-    std::string packagedDir;             // the assets folder
+    std::string packagedDir;  // the assets folder
     /// The data folder, locked for the session's life; none: a scratch folder (made only
     /// then), removed with the session.
     std::optional<std::string> dataDir;
     /// The caller already holds dataDir's lock (play takes it before it opens its log there).
     bool dataDirLocked = false;
-    std::string host = "desktop";        // none or desktop
+    std::string host = "desktop";  // none or desktop
     game::GameSceneOptions scene;
     std::string sceneName = "GamePlay";  // the scene loaded first
     /// The level the play scene opens (GameManager::loadLevel): -1 the level reached. A level
@@ -62,8 +62,7 @@ private:
 
 /// The run's language from the locale variables (LC_ALL, then LC_MESSAGES, then LANG; the
 /// first set and not empty counts): Chinese unless it names another language.
-game::TextTranslatorManager::Language LanguageFromLocale(const char* lcAll, const char* lcMessages,
-                                                         const char* lang);
+game::TextTranslatorManager::Language LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang);
 /// Reads "zh" or "en"; false for anything else.
 bool ParseLanguage(const std::string& text, game::TextTranslatorManager::Language& out);
 

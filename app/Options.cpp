@@ -25,8 +25,10 @@ Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valu
             }
             std::string value = argv[++i];
             if (arg == "--data-dir") o.dataDir = value;
-            else if (arg == "--set") o.sets.push_back(value);
-            else o.values[arg.substr(2)] = value;
+            else if (arg == "--set")
+                o.sets.push_back(value);
+            else
+                o.values[arg.substr(2)] = value;
         } else {
             o.errors.push_back("unknown option " + arg);
         }

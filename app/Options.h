@@ -12,7 +12,7 @@ struct Options {
     std::string command;  // play, help, ...
     std::optional<std::string> dataDir;
     bool verbose = false;
-    bool help = false;  // --help after a command word
+    bool help = false;                          // --help after a command word
     std::map<std::string, std::string> values;  // other --flag VALUE pairs, by flag name
     std::vector<std::string> sets;              // every --set value, in order (the flag may repeat)
     std::set<std::string> switches;             // flags without a value that were given, by name

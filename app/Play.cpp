@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "app/GameSession.h"
+#include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
 #include "engine/io/FolderLock.h"
 #include "engine/io/Folders.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/backend/sdl/SdlWindow.h"
 #include "game/frame/GameManager.h"
 
 namespace app {
@@ -161,8 +161,7 @@ struct FrameTimes {
 };
 
 /// Runs frames until the window closes or maxFrames (0: no limit) have run.
-FrameTimes RunFrames(GameSession& session, engine::SdlWindow& window, engine::SceneRenderer& renderer,
-                     int maxFrames) {
+FrameTimes RunFrames(GameSession& session, engine::SdlWindow& window, engine::SceneRenderer& renderer, int maxFrames) {
     using Clock = std::chrono::steady_clock;
     FrameTimes times;
     double lastDraw = 0;
@@ -190,13 +189,13 @@ FrameTimes RunFrames(GameSession& session, engine::SdlWindow& window, engine::Sc
 }
 
 /// The screenshot and the figures asked for, after the run; the exit code.
-int FinishPlay(const Options& o, const PlayRequest& request, const engine::SdlWindow& window,
-               const FrameTimes& times) {
+int FinishPlay(const Options& o, const PlayRequest& request, const engine::SdlWindow& window, const FrameTimes& times) {
     int code = 0;
     if (request.screenshot) {
         const engine::RgbaImage& last = window.LastFrame();
         if (last.width == 0) code = Fail("no frame was drawn, so there is no screenshot");
-        else if (engine::Status s = engine::WritePng(last, *request.screenshot); !s) code = Fail(s.ErrorMessage());
+        else if (engine::Status s = engine::WritePng(last, *request.screenshot); !s)
+            code = Fail(s.ErrorMessage());
     }
     if (o.switches.count("stats")) {
         PrintFigures("update", Summarize(times.updateMs));
@@ -209,7 +208,8 @@ int FinishPlay(const Options& o, const PlayRequest& request, const engine::SdlWi
 int PlayInWindow(const Options& o, const PlayRequest& request, GameSession& session, const std::string& program) {
     engine::Result<std::unique_ptr<engine::SdlWindow>> opened = engine::SdlWindow::Open();
     if (!opened)
-        return Fail(opened.ErrorMessage() + "\nWithout a display, run it headless: xvfb-run -a " + program + " play ...");
+        return Fail(opened.ErrorMessage() + "\nWithout a display, run it headless: xvfb-run -a " + program +
+                    " play ...");
     engine::SdlWindow& window = *opened.Value();
 
     const engine::TextFont font = engine::ChooseTextFont(request.config.packagedDir);

@@ -12,8 +12,8 @@
 
 namespace app {
 
-const std::vector<std::string> kShotValueFlags = {"--out",    "--scene", "--level", "--level-file", "--frames",
-                                                  "--size",   "--lang",  "--moves", "--host"};
+const std::vector<std::string> kShotValueFlags = {"--out",  "--scene", "--level", "--level-file", "--frames",
+                                                  "--size", "--lang",  "--moves", "--host"};
 
 const char* ShotUsage() {
     return "usage: coilgate shot --out FILE [--scene NAME|FILE] [--level N] [--level-file FILE]\n"
@@ -58,7 +58,8 @@ engine::Status TakeShot(const ShotRequest& req) {
     config.host = req.host;
     config.scene.language = req.language;
     if (IsSceneFile(req.scene)) config.scene.sceneFile = req.scene;
-    else config.sceneName = req.scene;
+    else
+        config.sceneName = req.scene;
     if (req.level) config.loadLevel = *req.level;
     if (req.levelFile) {
         config.scene.levelFile = *req.levelFile;
@@ -94,7 +95,8 @@ int RunShot(const Options& o, const char* argv0) {
     req.packagedDir = engine::Folders::DefaultPackagedDir(argv0);
     req.dataDir = o.dataDir;
     if (auto* v = value("out")) req.out = *v;
-    else return Fail("--out FILE is required");
+    else
+        return Fail("--out FILE is required");
     if (auto* v = value("scene")) req.scene = *v;
     int n = 0;
     if (auto* v = value("level")) {

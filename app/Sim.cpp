@@ -20,8 +20,8 @@
 #include "engine/data/AssetStore.h"
 #include "engine/host/Host.h"
 #include "engine/io/Platform.h"
-#include "engine/render/Sprites.h"
 #include "engine/loop/World.h"
+#include "engine/render/Sprites.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Controls.h"
 #include "game/flow/LevelManager.h"
@@ -34,8 +34,8 @@
 
 namespace app {
 
-const std::vector<std::string> kSimValueFlags = {"--scene", "--level", "--level-file", "--moves", "--max-frames",
-                                                 "--log", "--set", "--host"};
+const std::vector<std::string> kSimValueFlags = {"--scene",      "--level", "--level-file", "--moves",
+                                                 "--max-frames", "--log",   "--set",        "--host"};
 
 const char* SimUsage() {
     return "usage: coilgate sim [--scene FILE] [--level N] [--level-file FILE] [--moves up,left,...]\n"
@@ -78,9 +78,12 @@ struct MoveWord {
     Key key;
     const char* control;
 };
-constexpr MoveWord kMoves[] = {{"up", Key::W, nullptr},         {"left", Key::A, nullptr},
-                               {"down", Key::S, nullptr},       {"right", Key::D, nullptr},
-                               {"undo", Key::W, "Canvas/Undo"}, {"retry", Key::W, "Canvas/Retry"},
+constexpr MoveWord kMoves[] = {{"up", Key::W, nullptr},
+                               {"left", Key::A, nullptr},
+                               {"down", Key::S, nullptr},
+                               {"right", Key::D, nullptr},
+                               {"undo", Key::W, "Canvas/Undo"},
+                               {"retry", Key::W, "Canvas/Retry"},
                                {"next", Key::W, "Canvas/WinPanel/Card/Next"}};
 constexpr const char* kMoveWords = "up, down, left, right, undo, retry, next";
 
@@ -234,7 +237,8 @@ engine::Result<MoveOutcome> PlayMoves(engine::World& world, const std::vector<st
     }
     game::LevelManager* lm = game::LevelManager::Instance();
     if (lm && lm->wined) out.status = "won";
-    else if (lm && FailShown(*lm)) out.status = "failed";
+    else if (lm && FailShown(*lm))
+        out.status = "failed";
     return out;
 }
 

@@ -2,8 +2,8 @@
 // `coilgate sim`: headless play of one level by a move list; prints the state as JSON.
 #include <functional>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,14 +30,14 @@ struct SimRequest {
     int maxFrames = 6000;
     /// Preference entries stored before the scene loads (ints where the text is a whole number).
     std::vector<std::pair<std::string, std::string>> prefs;
-    std::string host = "desktop";          // none or desktop
+    std::string host = "desktop";  // none or desktop
     /// Called each time the snake rests before the next move (and at the end), for checks.
     std::function<void(const game::PlayerController&)> onRest;
 };
 
 struct MoveOutcome {
-    int frames = 0;    // frames run, the scene's first included
-    int accepted = 0;  // moves that started a step or pressed a control
+    int frames = 0;      // frames run, the scene's first included
+    int accepted = 0;    // moves that started a step or pressed a control
     std::string status;  // won, failed, idle (at rest) or timeout
 };
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/core/LayerSet.h"
+#include "engine/loop/World.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/loop/World.h"
 #include "game/register.h"
 
 namespace {

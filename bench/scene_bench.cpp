@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/data/Register.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/loop/World.h"
 #include "engine/loop/FrameTask.h"
+#include "engine/loop/World.h"
+#include "engine/scene/SceneObject.h"
 #include "game/register.h"
 
 namespace {

@@ -33,15 +33,15 @@ struct Snapshot {
         for (engine::Scene* s : fw.world.LoadedScenes()) scenes.push_back(engine::DumpScene(*s));
         rest = "counters " + std::to_string(game::ShopManager::HintChanceNum) + " " +
                std::to_string(game::ShopManager::RetreatChanceNum) + " " +
-               std::to_string(game::ShopManager::DiamondNum) + "\nprefs " + fuzz::ReadFile(fw.platform.prefs.FilePath());
+               std::to_string(game::ShopManager::DiamondNum) + "\nprefs " +
+               fuzz::ReadFile(fw.platform.prefs.FilePath());
     }
     bool operator==(const Snapshot& o) const { return scenes == o.scenes && rest == o.rest; }
     // Where two snapshots part, for the report.
     std::string Difference(const Snapshot& o) const {
         if (rest != o.rest) return rest + "\n---- became:\n" + o.rest;
         for (std::size_t i = 0; i < scenes.size() && i < o.scenes.size(); ++i)
-            if (scenes[i] != o.scenes[i])
-                return nlohmann::ordered_json::diff(scenes[i], o.scenes[i]).dump(1);
+            if (scenes[i] != o.scenes[i]) return nlohmann::ordered_json::diff(scenes[i], o.scenes[i]).dump(1);
         return "a scene was added or removed";
     }
 };
@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t bar2 = bar == std::string::npos ? std::string::npos : line.find('|', bar + 1);
         engine::HostMessage m;
         m.objectName = line.substr(0, bar);
-        if (bar != std::string::npos) m.operation = line.substr(bar + 1, bar2 == std::string::npos ? bar2 : bar2 - bar - 1);
+        if (bar != std::string::npos)
+            m.operation = line.substr(bar + 1, bar2 == std::string::npos ? bar2 : bar2 - bar - 1);
         if (bar2 != std::string::npos) m.value = line.substr(bar2 + 1);
 
         // A refused message changes nothing, so the snapshot after it is the next one's before.

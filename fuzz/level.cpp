@@ -58,8 +58,7 @@ void CheckRules(const LevelData& l, const std::string& text) {
     std::set<std::pair<int, int>> seen;
     const game::LevelCell* prev = nullptr;
     for (const game::LevelCell& c : l.cells) {
-        Check(c.pos.col >= 0 && c.pos.col < l.width && c.pos.row >= 0 && c.pos.row < l.height, "cell on the map",
-              text);
+        Check(c.pos.col >= 0 && c.pos.col < l.width && c.pos.row >= 0 && c.pos.row < l.height, "cell on the map", text);
         Check(c.kind != CellKind::Empty, "no empty cell listed", text);
         Check(seen.insert({c.pos.row, c.pos.col}).second, "each cell listed once", text);
         if (prev)
@@ -68,7 +67,10 @@ void CheckRules(const LevelData& l, const std::string& text) {
         prev = &c;
         Check(l.KindAt(c.pos) == c.kind, "KindAt agrees with the cell list", text);
         switch (c.kind) {
-            case CellKind::Head: ++heads; Check(c.pos == l.head, "the head cell is the head", text); break;
+            case CellKind::Head:
+                ++heads;
+                Check(c.pos == l.head, "the head cell is the head", text);
+                break;
             case CellKind::Segment: ++segments; break;
             case CellKind::Ground: ++blocks; break;
             case CellKind::Food: ++food; break;
@@ -121,7 +123,9 @@ void CheckBuilt(const LevelData& l, const std::string& text) {
     fuzz::Check(root->Name() == l.ObjectName(), "the level object is named after the level", text);
     engine::SceneObject* snake = root->FindChild("Snake");
     fuzz::Check(snake && snake->FindChild("Head"), "the level has its snake and head", text);
-    auto near = [](engine::Vec3 a, engine::Vec3 b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f; };
+    auto near = [](engine::Vec3 a, engine::Vec3 b) {
+        return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f;
+    };
     fuzz::Check(near(snake->FindChild("Head")->GetTransform().Position(), l.Position(l.head)), "the head on its cell",
                 text);
     for (std::size_t i = 0; i < l.chain.size(); ++i) {
@@ -164,8 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Result<LevelData> level = game::ParseLevel(text, "levels/fuzz.txt");
     if (!level) {
         static const std::regex place("^levels/fuzz\\.txt:[0-9]+:[0-9]+: ");
-        fuzz::Check(std::regex_search(level.ErrorMessage(), place),
-                    "errors name the file, line and column", level.ErrorMessage());
+        fuzz::Check(std::regex_search(level.ErrorMessage(), place), "errors name the file, line and column",
+                    level.ErrorMessage());
         return 0;
     }
     CheckRules(level.Value(), text);

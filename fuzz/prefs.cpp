@@ -20,7 +20,8 @@ const char* const keys[] = {"ReachedLevels", "CurrentSkin", "HintChance", "Retre
 
 bool SameValues(const engine::Prefs& a, const engine::Prefs& b) {
     for (const char* k : keys)
-        if (a.HasKey(k) != b.HasKey(k) || a.GetInt(k, -7) != b.GetInt(k, -7) || a.GetString(k, "?") != b.GetString(k, "?"))
+        if (a.HasKey(k) != b.HasKey(k) || a.GetInt(k, -7) != b.GetInt(k, -7) ||
+            a.GetString(k, "?") != b.GetString(k, "?"))
             return false;
     return true;
 }
@@ -32,8 +33,7 @@ void CheckKeptFromFile(const engine::Prefs& prefs, const std::string& input) {
         if (!prefs.HasKey(k)) continue;
         Check(file.is_object() && file.contains(k), "the store holds only keys of the file", k);
         const nlohmann::json& v = file[k];
-        if (v.is_string())
-            Check(prefs.GetString(k, "?") == v.get<std::string>(), "a kept string is the file's", k);
+        if (v.is_string()) Check(prefs.GetString(k, "?") == v.get<std::string>(), "a kept string is the file's", k);
         else
             Check(v.is_number_integer() && prefs.GetInt(k, -7) == v.get<long long>(), "a kept number is the file's", k);
     }
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string asideBytes = fuzz::ReadFile(aside, &setAside);
     Check(!std::filesystem::exists(path + ".damaged2"), "one aside file per damaged file");
     if (setAside) Check(asideBytes == input, "a damaged file is set aside byte for byte");
-    else Check(fuzz::ReadFile(path) == input, "loading leaves the file as it was");
+    else
+        Check(fuzz::ReadFile(path) == input, "loading leaves the file as it was");
     CheckKeptFromFile(prefs, input);
 
     // What was loaded saves and loads back the same; the aside file stays as it was.

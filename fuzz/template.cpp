@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(!first.Value()->ActiveInHierarchy(), "a template never goes live");
     const std::string dump = engine::DumpText(engine::DumpObject(*first.Value()));
     engine::Result<engine::SceneObject*> second = Build(fw, dump);
-    fuzz::Check(second.Ok(), "the dump of a loaded template loads", second ? dump : second.ErrorMessage() + "\n" + dump);
+    fuzz::Check(second.Ok(), "the dump of a loaded template loads",
+                second ? dump : second.ErrorMessage() + "\n" + dump);
     const std::string again = engine::DumpText(engine::DumpObject(*second.Value()));
     fuzz::Check(again == dump, "a dump loads back to the same dump", dump + "\n---- reloaded:\n" + again);
     fw.world.Destroy(*first.Value());

@@ -11,6 +11,8 @@ packages=(
   # The fuzz build: clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer for
   # readable stacks; python3 reads the preference file in the kill test.
   clang libclang-rt-14-dev llvm python3
+  # tools/format.sh: the house style is checked by the test command.
+  clang-format-14
 )
 
 missing=()

@@ -9,8 +9,7 @@ constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 
 Quat AxisHalf(double radians, double ax, double ay, double az) {
     double s = std::sin(radians * 0.5), c = std::cos(radians * 0.5);
-    return {static_cast<float>(ax * s), static_cast<float>(ay * s), static_cast<float>(az * s),
-            static_cast<float>(c)};
+    return {static_cast<float>(ax * s), static_cast<float>(ay * s), static_cast<float>(az * s), static_cast<float>(c)};
 }
 }  // namespace
 
@@ -138,8 +137,7 @@ Vec3 Quat::operator*(Vec3 v) const {
 Quat Quat::Normalized() const {
     double n = std::sqrt(double(x) * x + double(y) * y + double(z) * z + double(w) * w);
     if (n < 1e-12) return Identity();
-    return {static_cast<float>(x / n), static_cast<float>(y / n), static_cast<float>(z / n),
-            static_cast<float>(w / n)};
+    return {static_cast<float>(x / n), static_cast<float>(y / n), static_cast<float>(z / n), static_cast<float>(w / n)};
 }
 
 bool Quat::SameRotation(Quat o) const {

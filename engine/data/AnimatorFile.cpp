@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kMaxFps = 1000;
 
-
 using nlohmann::json;
 
 bool Listed(const std::vector<std::string>& names, const std::string& n) {

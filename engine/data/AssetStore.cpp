@@ -3,8 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <utility>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/data/AnimatorControllerAsset.h"
 #include "engine/data/FieldTraits.h"
@@ -27,7 +27,8 @@ Status ReadSpriteSettings(const json& j, const std::string& label, SpriteAsset& 
         const json& p = j["pixelsPerUnit"];
         if (!p.is_number() || p.get<double>() <= 0)
             return Error{label + ": pixelsPerUnit: " + Expected("a number above 0", p).message};
-        if (Status f = JsonToFloat(p, s.pixelsPerUnit); !f) return Error{label + ": pixelsPerUnit: " + f.ErrorMessage()};
+        if (Status f = JsonToFloat(p, s.pixelsPerUnit); !f)
+            return Error{label + ": pixelsPerUnit: " + f.ErrorMessage()};
     }
     if (j.contains("pivot")) {
         const json& p = j["pivot"];

@@ -88,7 +88,8 @@ nlohmann::json FieldTraits<LayerSet>::Dump(const LayerSet& v) {
     for (int i = 0; i < Layers::Count; ++i) {
         if (!v.Contains(i)) continue;
         if (Layers::Name(i).empty()) out.push_back(i);
-        else out.push_back(std::string(Layers::Name(i)));
+        else
+            out.push_back(std::string(Layers::Name(i)));
     }
     return out;
 }

@@ -147,8 +147,7 @@ Result<nlohmann::json> ParseJson(const std::string& text, const std::string& lab
     if (check.tooDeep)
         return Error{label + ": " + PlaceOf(text, DeepestOpen(text, MaxJsonDepth)) + ": nested deeper than " +
                      std::to_string(MaxJsonDepth) + " levels"};
-    if (!ok)
-        return Error{label + ": " + PlaceOf(text, check.offset) + ": malformed JSON: " + check.problem};
+    if (!ok) return Error{label + ": " + PlaceOf(text, check.offset) + ": malformed JSON: " + check.problem};
     if (!check.duplicate.empty())
         return Error{label + ": the key \"" + check.duplicate + "\" appears twice in one object"};
     nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);

@@ -19,8 +19,10 @@ Status ParseArg(const std::string& text, A& out) {
             out = text;
         } else if constexpr (std::is_same_v<A, bool>) {
             if (text == "true") out = true;
-            else if (text == "false") out = false;
-            else return Error{"expected true or false, got \"" + text + "\""};
+            else if (text == "false")
+                out = false;
+            else
+                return Error{"expected true or false, got \"" + text + "\""};
         } else if constexpr (std::is_same_v<A, int>) {
             std::size_t used = 0;
             out = std::stoi(text, &used);
@@ -38,9 +40,12 @@ Status ParseArg(const std::string& text, A& out) {
 template <class A>
 constexpr ArgKind KindOf() {
     if constexpr (std::is_same_v<A, std::string>) return ArgKind::String;
-    else if constexpr (std::is_same_v<A, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<A, int>) return ArgKind::Int;
-    else return ArgKind::Float;
+    else if constexpr (std::is_same_v<A, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_same_v<A, int>)
+        return ArgKind::Int;
+    else
+        return ArgKind::Float;
 }
 }  // namespace detail
 
@@ -79,11 +84,10 @@ public:
 
     /// An operation that controls in scene files may be bound to by name.
     ComponentBuilder& Operation(std::string name, void (T::*op)()) {
-        return AddOp(std::move(name), ArgKind::None, false,
-                     [op](Component& c, const std::string&) -> Status {
-                         (static_cast<T&>(c).*op)();
-                         return {};
-                     });
+        return AddOp(std::move(name), ArgKind::None, false, [op](Component& c, const std::string&) -> Status {
+            (static_cast<T&>(c).*op)();
+            return {};
+        });
     }
     /// A class-wide operation, reached through any component of the type.
     ComponentBuilder& Operation(std::string name, void (*op)()) {

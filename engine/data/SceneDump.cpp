@@ -56,8 +56,7 @@ ordered_json DumpObject(const SceneObject& obj) {
     if (!obj.Tag().empty()) out["tag"] = obj.Tag();
     if (obj.Layer() != Layers::Default) {
         std::string_view layer = Layers::Name(obj.Layer());
-        if (layer.empty())
-            out["layer"] = obj.Layer();
+        if (layer.empty()) out["layer"] = obj.Layer();
         else
             out["layer"] = std::string(layer);
     }
@@ -68,15 +67,13 @@ ordered_json DumpObject(const SceneObject& obj) {
     if (!t.LocalRotation().SameRotation(Quat::Identity())) {
         Vec3 e = t.LocalEulerAngles();
         e = {RoundAngle(e.x), RoundAngle(e.y), RoundAngle(e.z)};
-        if (e.x == 0 && e.y == 0)
-            out["rotation"] = Number(e.z);
+        if (e.x == 0 && e.y == 0) out["rotation"] = Number(e.z);
         else
             out["rotation"] = Vector(e, false);
     }
     Vec3 s = t.LocalScale();
     if (!s.Exactly(Vec3::One())) {
-        if (s.x == s.y && s.y == s.z)
-            out["scale"] = Number(s.x);
+        if (s.x == s.y && s.y == s.z) out["scale"] = Number(s.x);
         else
             out["scale"] = Vector(s, s.z == 1);
     }

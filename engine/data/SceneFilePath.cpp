@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "engine/loop/World.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/loop/World.h"
 
 namespace engine {
 namespace {

@@ -9,15 +9,15 @@
 #include "engine/core/Log.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/Registry.h"
-#include "engine/scene/SceneObject.h"
 #include "engine/loop/World.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Controls.h"
 
 namespace engine {
 namespace {
 
 const char* const rewardedAdverts[] = {"AddHintVideo", "AddRetreatVideo", "AddDiamondtVideo"};
-const char* const plainAdverts[] = {"LaunchAD", "StartAD", "ToMenuAD", "WinAD",  "FailAD",
+const char* const plainAdverts[] = {"LaunchAD", "StartAD", "ToMenuAD", "WinAD", "FailAD",
                                     "HintAD",   "NextAD",  "RetryAD",  "ShopAD"};
 const char* const menuQueries[] = {"SetEmail", "SetMoreGame", "SetPolicy"};
 const char* const menuPages[] = {"MoreGame", "Policy"};
@@ -117,7 +117,8 @@ void DesktopHost::State::Tick(World& world) {
     std::vector<Pending> later;
     for (auto& p : messages) {
         if (p.queuedFrame < now) due.push_back(std::move(p.message));
-        else later.push_back(std::move(p));
+        else
+            later.push_back(std::move(p));
     }
     messages.swap(later);
     // Answers may make new calls; those are queued for a later frame again.

@@ -4,9 +4,9 @@
 #include "engine/data/Registry.h"
 #include "engine/host/DesktopHost.h"
 #include "engine/io/Folders.h"
+#include "engine/loop/World.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/loop/World.h"
 
 namespace engine {
 namespace {

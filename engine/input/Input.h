@@ -7,10 +7,21 @@
 namespace engine {
 
 enum class Key {
-    W, A, S, D,
-    Up, Down, Left, Right,
-    Z, Backspace, H, R,
-    Escape, Enter, Space,
+    W,
+    A,
+    S,
+    D,
+    Up,
+    Down,
+    Left,
+    Right,
+    Z,
+    Backspace,
+    H,
+    R,
+    Escape,
+    Enter,
+    Space,
     Count,
     None = Count  // no key: never reads as down (an unset shortcut, say)
 };

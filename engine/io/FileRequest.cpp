@@ -110,14 +110,9 @@ FileRequest FileRequest::Send(std::string_view uri) {
     r.uri = std::string(uri);
     std::string why;
     switch (ParseFileUri(uri, r.path, why)) {
-        case UriProblem::None:
-            return r;
-        case UriProblem::Malformed:
-            r.error = "malformed URI \"" + r.uri + "\": " + why;
-            break;
-        case UriProblem::NotFile:
-            r.error = "refused URI \"" + r.uri + "\": " + why;
-            break;
+        case UriProblem::None: return r;
+        case UriProblem::Malformed: r.error = "malformed URI \"" + r.uri + "\": " + why; break;
+        case UriProblem::NotFile: r.error = "refused URI \"" + r.uri + "\": " + why; break;
     }
     r.path.clear();
     r.errorAtOnce = r.done = r.failed = true;

@@ -27,7 +27,8 @@ struct Platform {
     /// Replaces the host; nullptr brings back NoHost.
     void SetHost(std::unique_ptr<Host> h) {
         if (h) host = std::move(h);
-        else host = std::make_unique<NoHost>();
+        else
+            host = std::make_unique<NoHost>();
     }
 
 private:

@@ -44,7 +44,8 @@ int ScratchFolder::CleanLeftovers(const std::string& tempDir) {
         std::error_code rm;
         fs::remove_all(p, rm);
         if (rm) Log("scratch folder " + p.string() + " left by an ended run not removed: " + rm.message());
-        else ++removed;
+        else
+            ++removed;
     }
     return removed;
 }

@@ -66,8 +66,7 @@ Status ReplaceFile(const std::string& path, const std::string& bytes) {
     for (int tries = 0; fd < 0; ++tries) {
         temp = stem + std::to_string(nextTemp++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && (errno != EEXIST || tries == 100))
-            return Error{"creating " + temp + ": " + std::strerror(errno)};
+        if (fd < 0 && (errno != EEXIST || tries == 100)) return Error{"creating " + temp + ": " + std::strerror(errno)};
     }
     bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     int err = errno;

@@ -113,8 +113,7 @@ void TaskScheduler::Resume(const std::shared_ptr<detail::TaskState>& s) {
             std::rethrow_exception(s->error);
         } catch (const std::exception& e) {
             what = e.what();
-        } catch (...) {
-        }
+        } catch (...) {}
         Log("Frame task on \"" + owner->Object().Path() + "\" ended by an error: " + what);
     }
     if (s->error || s->stopRequested || s->handle.done()) Finish(*s);

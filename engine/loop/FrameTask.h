@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Ref.h"
 #include "engine/loop/Coro.h"
+#include "engine/scene/Ref.h"
 
 namespace engine {
 
@@ -45,9 +45,7 @@ class FrameTask {
 public:
     struct promise_type {
         detail::TaskState* state = nullptr;
-        FrameTask get_return_object() {
-            return FrameTask(coro::coroutine_handle<promise_type>::from_promise(*this));
-        }
+        FrameTask get_return_object() { return FrameTask(coro::coroutine_handle<promise_type>::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

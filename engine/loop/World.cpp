@@ -19,9 +19,7 @@ std::vector<World*>& LiveWorlds() {
 }  // namespace
 
 World::World(const Registry& registry_, WorldSettings settings_)
-    : registry(registry_),
-      settings(settings_),
-      templates(std::make_unique<Scene>("templates", false)) {
+    : registry(registry_), settings(settings_), templates(std::make_unique<Scene>("templates", false)) {
     physics = std::make_unique<Physics>(*this);
     physics->SetGravity(settings.gravity);
     LiveWorlds().push_back(this);
@@ -215,7 +213,8 @@ void World::KeepAcrossScenes(SceneObject& obj) {
 
 void World::OnActiveChanged(SceneObject& obj, bool nowActive) {
     if (nowActive) Activate(obj);
-    else Deactivate(obj);
+    else
+        Deactivate(obj);
 }
 
 void World::Activate(SceneObject& obj) {

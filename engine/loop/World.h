@@ -21,9 +21,9 @@
 #include "engine/data/Assets.h"
 #include "engine/data/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameTask.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/loop/FrameTask.h"
 
 namespace engine {
 
@@ -84,8 +84,7 @@ public:
     SceneObject& CopyInto(Scene& scene, const SceneObject& source, SceneObject* parent = nullptr);
     /// A copy of a template's object tree.
     SceneObject& Instantiate(const Template& tmpl, SceneObject* parent = nullptr,
-                             std::optional<Vec3> position = std::nullopt,
-                             std::optional<Quat> rotation = std::nullopt);
+                             std::optional<Vec3> position = std::nullopt, std::optional<Quat> rotation = std::nullopt);
     /// Marks obj (and its subtree) for destruction at the end of this frame.
     void Destroy(SceneObject& obj);
     void Destroy(Component& component);

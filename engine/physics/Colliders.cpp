@@ -1,8 +1,8 @@
 #include "engine/physics/Colliders.h"
 
+#include "engine/loop/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/loop/World.h"
 
 namespace engine {
 namespace {

@@ -22,7 +22,7 @@ public:
     // Scene fields. size and offset are in the object's local units (x and y used),
     // so they turn and scale with it; a box scaled flat has no shape.
     Vec3 size{1, 1, 0};
-    Vec3 offset;  // the box's centre
+    Vec3 offset;             // the box's centre
     bool isTrigger = false;  // a trigger reports entry only, never begin or lasting contacts
 
     /// Unique and increasing in creation order across the process (copies get new ones).

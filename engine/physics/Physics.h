@@ -32,7 +32,7 @@ class SceneObject;
 
 /// A contact or trigger report, as seen by one side of the pair.
 struct Contact {
-    Ref<BoxCollider> collider;       // the receiving object's own collider
+    Ref<BoxCollider> collider;  // the receiving object's own collider
     Ref<BoxCollider> otherCollider;
     Ref<SceneObject> otherObject;
     Vec3 otherPosition;  // world position of the other object's transform

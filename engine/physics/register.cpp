@@ -1,5 +1,5 @@
-#include "engine/data/EngineComponents.h"
 #include "engine/data/Register.h"
+#include "engine/data/EngineComponents.h"
 #include "engine/physics/Colliders.h"
 
 namespace engine {

@@ -46,14 +46,14 @@ Parsed ParseEntries(const std::string& text) {
     Parsed out;
     Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) out.damage = "not JSON";
-    else if (!doc.is_object()) out.damage = "not a JSON object";
+    else if (!doc.is_object())
+        out.damage = "not a JSON object";
     if (!out.damage.empty()) return out;
     // One odd value (an edit by hand, another version of the game) costs that key
     // alone: the player's other progress reads on.
     for (auto& item : doc.items()) {
         const Json& v = item.value();
-        if (v.is_string())
-            out.entries[item.key()] = v.get<std::string>();
+        if (v.is_string()) out.entries[item.key()] = v.get<std::string>();
         else if (v.is_number_integer() && FitsInt(v))
             out.entries[item.key()] = static_cast<int>(v.get<std::int64_t>());
         else
@@ -166,8 +166,7 @@ Status Prefs::Save() const {
     // nlohmann's object is a std::map, so keys come out sorted and the file is stable.
     Json doc = Json::object();
     for (auto& [key, value] : entries) {
-        if (auto* i = std::get_if<int>(&value))
-            doc[key] = *i;
+        if (auto* i = std::get_if<int>(&value)) doc[key] = *i;
         else
             doc[key] = std::get<std::string>(value);
     }

@@ -65,7 +65,7 @@ private:
     std::string path;
     std::map<std::string, Value> entries;
     std::optional<std::string> keepFile;  // why the file is left alone this run
-    mutable int saves = 0;  // counts writes, which change nothing a reader sees
+    mutable int saves = 0;                // counts writes, which change nothing a reader sees
 };
 
 }  // namespace engine

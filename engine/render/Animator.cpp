@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/loop/World.h"
 #include "engine/render/Sprites.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/loop/World.h"
 
 namespace engine {
 namespace {
@@ -211,7 +211,8 @@ int Animator::ParameterIndex(const std::vector<std::string>& names, const std::s
     auto it = std::find(names.begin(), names.end(), name);
     if (it != names.end()) return static_cast<int>(it - names.begin());
     if (bound) ReportOnce(std::string("no ") + kind + " \"" + name + "\"; ignored");
-    else ReportOnce(std::string("no controller; ") + kind + " \"" + name + "\" ignored");
+    else
+        ReportOnce(std::string("no controller; ") + kind + " \"" + name + "\" ignored");
     return -1;
 }
 

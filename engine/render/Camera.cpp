@@ -1,7 +1,7 @@
 #include "engine/render/Camera.h"
 
-#include "engine/scene/SceneObject.h"
 #include "engine/loop/World.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 

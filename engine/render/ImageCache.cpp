@@ -32,8 +32,8 @@ Result<raster::Texture> LoadTexture(const std::string& path) {
     if (!data) return Error{path + ": cannot read the image: " + stbi_failure_reason()};
     if (w <= 0 || h <= 0 || w > ImageCache::maxSide || h > ImageCache::maxSide) {
         stbi_image_free(data);
-        return Error{path + ": image of " + std::to_string(w) + " x " + std::to_string(h) +
-                     " pixels is outside 1 to " + std::to_string(ImageCache::maxSide) + " a side"};
+        return Error{path + ": image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is outside 1 to " +
+                     std::to_string(ImageCache::maxSide) + " a side"};
     }
     raster::Texture t;
     t.width = w;
@@ -57,7 +57,8 @@ const raster::Texture* ImageCache::Get(const std::string& file) {
     std::unique_ptr<raster::Texture> texture;
     Result<raster::Texture> loaded = LoadTexture(Folders::PathJoin(packagedDir, file));
     if (loaded) texture = std::make_unique<raster::Texture>(std::move(loaded.Value()));
-    else Log("sprite image " + loaded.ErrorMessage() + "; drawing without it");
+    else
+        Log("sprite image " + loaded.ErrorMessage() + "; drawing without it");
     return textures.emplace(file, std::move(texture)).first->second.get();
 }
 

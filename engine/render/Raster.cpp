@@ -42,7 +42,8 @@ inline std::uint32_t Over(std::uint32_t s, std::uint32_t d) {
 inline void BlendAt(std::uint8_t* p, std::uint32_t s) {
     std::uint32_t a = Alpha(s);
     if (a == 255) Store(p, s);
-    else if (a != 0) Store(p, Over(s, Load(p)));
+    else if (a != 0)
+        Store(p, Over(s, Load(p)));
 }
 
 struct Tint {
@@ -76,17 +77,17 @@ inline std::uint32_t Sample(const Texture& tex, std::int32_t su, std::int32_t st
     std::uint32_t w00 = ((256 - fx) * (256 - fy)) >> 8, w01 = (fx * (256 - fy)) >> 8, w10 = ((256 - fx) * fy) >> 8;
     std::uint32_t w11 = 256 - w00 - w01 - w10;
     std::uint32_t a = p[0], b = p[1], c = p[stride], d = p[stride + 1];
-    std::uint32_t rb = (((a & 0xFF00FFu) * w00 + (b & 0xFF00FFu) * w01 + (c & 0xFF00FFu) * w10 +
-                         (d & 0xFF00FFu) * w11) >> 8) & 0xFF00FFu;
-    std::uint32_t ag = (((a >> 8) & 0xFF00FFu) * w00 + ((b >> 8) & 0xFF00FFu) * w01 +
-                        ((c >> 8) & 0xFF00FFu) * w10 + ((d >> 8) & 0xFF00FFu) * w11) & 0xFF00FF00u;
+    std::uint32_t rb =
+        (((a & 0xFF00FFu) * w00 + (b & 0xFF00FFu) * w01 + (c & 0xFF00FFu) * w10 + (d & 0xFF00FFu) * w11) >> 8) &
+        0xFF00FFu;
+    std::uint32_t ag = (((a >> 8) & 0xFF00FFu) * w00 + ((b >> 8) & 0xFF00FFu) * w01 + ((c >> 8) & 0xFF00FFu) * w10 +
+                        ((d >> 8) & 0xFF00FFu) * w11) &
+                       0xFF00FF00u;
     return rb | ag;
 }
 
 // Keeps a sample position on the framed texture whatever rounding did at a span's ends.
-inline std::int32_t ClampFixed(std::int32_t v, int size) {
-    return std::clamp(v, -65536, (size - 1) * 65536 + 65535);
-}
+inline std::int32_t ClampFixed(std::int32_t v, int size) { return std::clamp(v, -65536, (size - 1) * 65536 + 65535); }
 
 // Target pixel centres back to texel coordinates.
 struct Inverse {
@@ -136,8 +137,8 @@ inline bool Covered(const MaskRow& m) {
 }
 
 template <bool Tinted, bool Masked>
-void DrawSpan(std::uint8_t* row, int xs, int xe, const Texture& tex, std::int32_t su, std::int32_t st,
-              std::int32_t dsu, std::int32_t dst, const Tint& tint, bool inside, std::vector<MaskRow>& masks) {
+void DrawSpan(std::uint8_t* row, int xs, int xe, const Texture& tex, std::int32_t su, std::int32_t st, std::int32_t dsu,
+              std::int32_t dst, const Tint& tint, bool inside, std::vector<MaskRow>& masks) {
     for (int x = xs; x < xe; ++x, su += dsu, st += dst) {
         if constexpr (Masked) {
             bool covered = false;
@@ -163,9 +164,7 @@ PixelRect PixelRect::Intersect(const PixelRect& o) const {
 }
 
 std::uint32_t Premultiplied(Color color) {
-    auto q = [](float v) {
-        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-    };
+    auto q = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     float a = std::clamp(color.a, 0.0f, 1.0f);
     return q(color.r * a) | q(color.g * a) << 8 | q(color.b * a) << 16 | q(a) << 24;
 }
@@ -266,7 +265,8 @@ void DrawTexture(RgbaImage& target, const PixelRect& clip, const Texture& full, 
             level = &h;
         }
         if (level != &full) {
-            float sx = static_cast<float>(full.width) / level->width, sy = static_cast<float>(full.height) / level->height;
+            float sx = static_cast<float>(full.width) / level->width,
+                  sy = static_cast<float>(full.height) / level->height;
             toTarget.ux *= sx, toTarget.uy *= sx;
             toTarget.tx *= sy, toTarget.ty *= sy;
         }
@@ -331,7 +331,8 @@ void DrawTexture(RgbaImage& target, const PixelRect& clip, const Texture& full, 
             }
             bool inside = mode == MaskMode::Inside;
             if (t.white) DrawSpan<false, true>(row, xs, xe, texture, su, st, dsu, dst, t, inside, rows);
-            else DrawSpan<true, true>(row, xs, xe, texture, su, st, dsu, dst, t, inside, rows);
+            else
+                DrawSpan<true, true>(row, xs, xe, texture, su, st, dsu, dst, t, inside, rows);
         } else if (t.white) {
             DrawSpan<false, false>(row, xs, xe, texture, su, st, dsu, dst, t, false, rows);
         } else {

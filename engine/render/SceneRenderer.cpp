@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/loop/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/Raster.h"
 #include "engine/render/Sprites.h"
 #include "engine/render/TextCache.h"
-#include "engine/loop/World.h"
 #include "engine/ui/UiDraw.h"
 
 namespace engine {
@@ -31,8 +31,8 @@ struct View {
 // Texel space of tex, as sprite draws it, into target pixels. The object's whole
 // transform goes through the images of its local origin and axes, so parents,
 // rotation about any axis (a half-turn about x mirrors) and scale all come out right.
-raster::Affine SpriteAffine(const View& view, const Transform& t, const SpriteAsset& sprite,
-                            const raster::Texture& tex, bool flipX, bool flipY) {
+raster::Affine SpriteAffine(const View& view, const Transform& t, const SpriteAsset& sprite, const raster::Texture& tex,
+                            bool flipX, bool flipY) {
     Vec3 o = t.TransformPoint({0, 0, 0});
     Vec3 ax = t.TransformPoint({1, 0, 0}) - o;
     Vec3 ay = t.TransformPoint({0, 1, 0}) - o;
@@ -82,8 +82,7 @@ struct SceneRenderer::Impl {
     void DrawWorld(const World& world, const Camera& camera, RgbaImage& target, const Viewport& vp);
 };
 
-void SceneRenderer::Impl::DrawWorld(const World& world, const Camera& camera, RgbaImage& target,
-                                    const Viewport& vp) {
+void SceneRenderer::Impl::DrawWorld(const World& world, const Camera& camera, RgbaImage& target, const Viewport& vp) {
     Vec3 camPos = camera.GetTransform().Position();
     View view{vp.x + vp.width / 2.0f, vp.y + vp.height / 2.0f, camPos.x, camPos.y,
               vp.height / (2 * camera.orthographicSize)};

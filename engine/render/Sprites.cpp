@@ -29,15 +29,16 @@ bool ParseHexColor(const std::string& text, Color& out) {
 Status FieldTraits<Color>::Load(const nlohmann::json& j, Color& v, FieldLoadContext&) {
     const char* expected = "a colour: [r, g, b], [r, g, b, a] from 0 to 1, or \"#RRGGBB\"";
     if (j.is_string()) {
-        if (!ParseHexColor(j.get<std::string>(), v)) return Error{std::string("expected ") + expected +
-                                                                  ", got \"" + j.get<std::string>() + "\""};
+        if (!ParseHexColor(j.get<std::string>(), v))
+            return Error{std::string("expected ") + expected + ", got \"" + j.get<std::string>() + "\""};
         return {};
     }
     if (!j.is_array() || j.size() < 3 || j.size() > 4) return Expected(expected, j);
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return Expected(expected, j);
-        if (!JsonToFloat(j[i], c[i]) || c[i] < 0 || c[i] > 1) return Error{"colour channel out of range 0 to 1: " + j.dump()};
+        if (!JsonToFloat(j[i], c[i]) || c[i] < 0 || c[i] > 1)
+            return Error{"colour channel out of range 0 to 1: " + j.dump()};
     }
     v = {c[0], c[1], c[2], c[3]};
     return {};
@@ -51,8 +52,7 @@ bool SpriteMask::Covers(int sortingOrder) const {
 }
 
 bool SpriteMask::Affects(const SpriteRenderer& renderer) const {
-    return IsActiveAndEnabled() && renderer.maskInteraction != MaskInteraction::None &&
-           Covers(renderer.sortingOrder);
+    return IsActiveAndEnabled() && renderer.maskInteraction != MaskInteraction::None && Covers(renderer.sortingOrder);
 }
 
 std::vector<SpriteRenderer*> DrawingOrder(const World& world) {

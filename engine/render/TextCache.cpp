@@ -42,12 +42,28 @@ bool BreaksAround(char32_t c) {
 // Punctuation that must not begin a line.
 bool Closing(char32_t c) {
     switch (c) {
-        case U'，': case U'。': case U'！': case U'？': case U'、': case U'；': case U'：':
-        case U'）': case U'」': case U'』': case U'”': case U'’': case U'》': case U'…':
-        case U',': case U'.': case U'!': case U'?': case U';': case U':': case U')':
-            return true;
-        default:
-            return false;
+        case U'，':
+        case U'。':
+        case U'！':
+        case U'？':
+        case U'、':
+        case U'；':
+        case U'：':
+        case U'）':
+        case U'」':
+        case U'』':
+        case U'”':
+        case U'’':
+        case U'》':
+        case U'…':
+        case U',':
+        case U'.':
+        case U'!':
+        case U'?':
+        case U';':
+        case U':':
+        case U')': return true;
+        default: return false;
     }
 }
 
@@ -79,10 +95,13 @@ std::vector<std::string> BreakLines(const std::string& text, int maxWidth,
             std::string ch = paragraph.substr(i, len);
             bool attach;
             if (Space(c)) attach = true;
-            else if (BreaksAround(c)) attach = Closing(c);
-            else attach = inWord || Closing(c);
+            else if (BreaksAround(c))
+                attach = Closing(c);
+            else
+                attach = inWord || Closing(c);
             if (attach && !pieces.empty()) pieces.back() += ch;
-            else pieces.push_back(ch);
+            else
+                pieces.push_back(ch);
             inWord = !Space(c) && !BreaksAround(c);
         }
 
@@ -197,8 +216,7 @@ std::unique_ptr<raster::Coverage> TextCache::Render(const std::string& text, int
                 const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
                                                                          static_cast<std::ptrdiff_t>(y) * s->pitch);
                 std::uint8_t* dst = out->alpha.data() + static_cast<std::size_t>(oy + y) * out->width + ox;
-                for (int x = 0; x < s->w; ++x)
-                    dst[x] = std::max(dst[x], static_cast<std::uint8_t>(row[x] >> 24));
+                for (int x = 0; x < s->w; ++x) dst[x] = std::max(dst[x], static_cast<std::uint8_t>(row[x] >> 24));
             }
             if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
         }

@@ -1,5 +1,5 @@
-#include "engine/data/EngineComponents.h"
 #include "engine/data/Register.h"
+#include "engine/data/EngineComponents.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprites.h"

@@ -1,8 +1,8 @@
 #include "engine/scene/Component.h"
 
-#include "engine/scene/SceneObject.h"
-#include "engine/loop/World.h"
 #include "engine/loop/FrameTask.h"
+#include "engine/loop/World.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 

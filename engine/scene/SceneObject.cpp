@@ -1,7 +1,7 @@
 #include "engine/scene/SceneObject.h"
 
-#include "engine/scene/Scene.h"
 #include "engine/loop/World.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

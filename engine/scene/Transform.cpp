@@ -1,7 +1,7 @@
 #include "engine/scene/Transform.h"
 
-#include "engine/scene/SceneObject.h"
 #include "engine/loop/World.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 
@@ -27,9 +27,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 Vec3 Transform::Position() const { return Parent() ? Parent()->TransformPoint(localPosition) : localPosition; }
 
-void Transform::SetPosition(Vec3 world) {
-    localPosition = Parent() ? Parent()->InverseTransformPoint(world) : world;
-}
+void Transform::SetPosition(Vec3 world) { localPosition = Parent() ? Parent()->InverseTransformPoint(world) : world; }
 
 Quat Transform::Rotation() const { return Parent() ? Parent()->Rotation() * localRotation : localRotation; }
 
@@ -38,9 +36,7 @@ void Transform::SetRotation(Quat world) {
     localRotation = Parent() ? (Parent()->Rotation().Inverse() * q).Normalized() : q;
 }
 
-Vec3 Transform::LossyScale() const {
-    return Parent() ? Scale(Parent()->LossyScale(), localScale) : localScale;
-}
+Vec3 Transform::LossyScale() const { return Parent() ? Scale(Parent()->LossyScale(), localScale) : localScale; }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
     Vec3 inParent = localPosition + localRotation * Scale(localScale, local);

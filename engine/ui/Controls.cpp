@@ -1,8 +1,8 @@
 #include "engine/ui/Controls.h"
 
+#include "engine/loop/World.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/loop/World.h"
 
 namespace engine {
 namespace {

@@ -26,9 +26,7 @@ struct ScreenRect {
     float width = 0, height = 0;
 
     /// Left and top edges belong to it, right and bottom edges do not, so neighbours share no point.
-    bool Contains(float px, float py) const {
-        return px >= x && px < x + width && py >= y && py < y + height;
-    }
+    bool Contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
     Vec3 Center() const { return {x + width / 2, y + height / 2, 0}; }
 };
 

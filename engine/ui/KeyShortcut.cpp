@@ -1,7 +1,7 @@
 #include "engine/ui/KeyShortcut.h"
 
-#include "engine/scene/SceneObject.h"
 #include "engine/loop/World.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/UiEvents.h"
 

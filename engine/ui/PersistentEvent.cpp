@@ -81,8 +81,10 @@ Status FieldTraits<OperationBinding>::Load(const nlohmann::json& j, OperationBin
         const nlohmann::json& a = j["argument"];
         // Numbers and booleans are accepted as written, so files need not quote them.
         if (a.is_string()) argument = a.get<std::string>();
-        else if (a.is_number() || a.is_boolean()) argument = a.dump();
-        else if (!a.is_null()) return Error{"\"argument\": " + Expected("a string, number or boolean", a).message};
+        else if (a.is_number() || a.is_boolean())
+            argument = a.dump();
+        else if (!a.is_null())
+            return Error{"\"argument\": " + Expected("a string, number or boolean", a).message};
     }
     Status s = CheckArgument(op->arg, argument);
     if (!s) return Error{typeName + "." + opName + ": " + s.ErrorMessage()};

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/loop/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/TextCache.h"
-#include "engine/loop/World.h"
 #include "engine/ui/Controls.h"
 
 namespace engine {

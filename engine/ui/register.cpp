@@ -1,7 +1,7 @@
-#include "engine/data/EngineComponents.h"
 #include "engine/data/Register.h"
-#include "engine/render/Sprites.h"
+#include "engine/data/EngineComponents.h"
 #include "engine/input/Input.h"
+#include "engine/render/Sprites.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/KeyShortcut.h"
 #include "engine/ui/PersistentEvent.h"
@@ -29,9 +29,9 @@ void RegisterUiComponents(Registry& reg) {
                                     {"BottomLeft", UiAnchor::BottomLeft},
                                     {"Bottom", UiAnchor::Bottom},
                                     {"BottomRight", UiAnchor::BottomRight}});
-    reg.Enum<TextAlignment>("TextAlignment", {{"Left", TextAlignment::Left},
-                                              {"Center", TextAlignment::Center},
-                                              {"Right", TextAlignment::Right}});
+    reg.Enum<TextAlignment>(
+        "TextAlignment",
+        {{"Left", TextAlignment::Left}, {"Center", TextAlignment::Center}, {"Right", TextAlignment::Right}});
 
     Layout(reg.Component<Button>("Button"))
         .Field("onClick", &Button::onClick)

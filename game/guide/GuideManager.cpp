@@ -7,8 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
-#include "engine/scene/Transform.h"
 #include "engine/loop/World.h"
+#include "engine/scene/Transform.h"
 #include "game/flow/LevelManager.h"
 #include "game/frame/GameManager.h"
 #include "game/guide/IOManager.h"
@@ -174,7 +174,8 @@ void GuideManager::EndRecording() {
         Records[static_cast<std::size_t>(level)] = path;
     }
     std::vector<std::string> lines;
-    for (std::size_t i = 0; i < Records.size(); ++i) lines.push_back("level" + std::to_string(i) + ".guide/" + Records[i]);
+    for (std::size_t i = 0; i < Records.size(); ++i)
+        lines.push_back("level" + std::to_string(i) + ".guide/" + Records[i]);
     path.clear();
     IOManager* io = IOManager::Instance();
     if (!io) {
@@ -200,8 +201,10 @@ std::string GuideManager::DirectionToString(Vec3 direction) {
 Vec3 GuideManager::StringToDirection(const std::string& directionStr) {
     Vec3 d = Vec3::Right();
     if (directionStr == "up") d = Vec3::Up();
-    else if (directionStr == "down") d = Vec3::Down();
-    else if (directionStr == "left") d = Vec3::Left();
+    else if (directionStr == "down")
+        d = Vec3::Down();
+    else if (directionStr == "left")
+        d = Vec3::Left();
     return d * GameManager::Unit();
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/FileRequest.h"
-#include "engine/io/WriteFile.h"
 #include "engine/io/Platform.h"
+#include "engine/io/WriteFile.h"
 #include "engine/loop/World.h"
 
 namespace game {
@@ -38,8 +38,7 @@ std::optional<std::vector<std::string>> IOManager::LoadFile() {
         engine::FileRequest::Send(engine::Folders::FileUri(engine::Folders::PathJoin(folders.PackagedDir(), fileName)));
     if (request.ErrorAtOnce()) return std::nullopt;
     engine::Log("no error");
-    while (!request.IsDone()) {
-    }
+    while (!request.IsDone()) {}
     const std::string& text = request.Text();
     engine::Log(text);
     return SplitLines(text);

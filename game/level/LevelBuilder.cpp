@@ -9,9 +9,9 @@
 #include "engine/data/FieldLoad.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneFilePath.h"
+#include "engine/loop/World.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/loop/World.h"
 #include "game/objects/Block.h"
 
 namespace game {

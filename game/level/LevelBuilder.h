@@ -38,8 +38,8 @@ struct LevelTemplates {
 
 /// Builds level under parent, or as a root of into when parent is nullptr; into must
 /// not be live (scene loaders). On failure into holds a partial tree to drop unplayed.
-engine::Result<engine::SceneObject*> BuildLevel(engine::AssetStore& store, const LevelData& level,
-                                                engine::Scene& into, engine::SceneObject* parent = nullptr,
+engine::Result<engine::SceneObject*> BuildLevel(engine::AssetStore& store, const LevelData& level, engine::Scene& into,
+                                                engine::SceneObject* parent = nullptr,
                                                 const LevelTemplates& templates = {});
 
 /// Builds level under a live parent (nullptr: a root of the active scene). The level is

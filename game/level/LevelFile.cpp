@@ -80,9 +80,7 @@ private:
         return Error{label + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what};
     }
     Error FailAt(GridPos p, const std::string& what) const { return Fail(gridLine + p.row, p.col + 1, what); }
-    std::string Place(GridPos p) const {
-        return std::to_string(gridLine + p.row) + ":" + std::to_string(p.col + 1);
-    }
+    std::string Place(GridPos p) const { return std::to_string(gridLine + p.row) + ":" + std::to_string(p.col + 1); }
     std::optional<Error> Header();
     std::optional<Error> Grid();
     std::optional<Error> Snake();
@@ -95,8 +93,8 @@ private:
     std::vector<std::string> lines;
     std::string label;
     LevelData level;
-    std::size_t next = 0;  // the first line not read yet
-    int gridLine = 0;      // file line (from 1) of the map's first row
+    std::size_t next = 0;    // the first line not read yet
+    int gridLine = 0;        // file line (from 1) of the map's first row
     std::vector<int> index;  // per map cell: its entry in level.cells, or -1
 };
 
@@ -112,8 +110,9 @@ std::optional<Error> Parser::Header() {
         if (t.rfind("//", 0) == 0) continue;
         std::size_t colon = t.find(':');
         if (colon == std::string::npos)
-            return Fail(line, 1, "malformed header line \"" + t +
-                                     "\": expected \"key: value\", and \"map:\" or a blank line before the map");
+            return Fail(line, 1,
+                        "malformed header line \"" + t +
+                            "\": expected \"key: value\", and \"map:\" or a blank line before the map");
         std::string key = Trim(t.substr(0, colon));
         std::string value = Trim(t.substr(colon + 1));
         std::size_t afterColon = lines[next].find(':') + 1;
@@ -277,9 +276,7 @@ CellKind LevelData::KindAt(GridPos p) const {
     return CellKind::Empty;
 }
 
-Result<LevelData> ParseLevel(const std::string& text, const std::string& label) {
-    return Parser(text, label).Run();
-}
+Result<LevelData> ParseLevel(const std::string& text, const std::string& label) { return Parser(text, label).Run(); }
 
 Result<LevelData> LoadLevelFile(const std::string& path, const std::string& label) {
     Result<std::string> text = engine::ReadTextFile(path, label);

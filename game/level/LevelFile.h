@@ -31,8 +31,8 @@ struct LevelCell {
 };
 
 struct LevelData {
-    std::string label;  // the file as errors name it
-    std::string name;   // from the header, e.g. "Level 0"
+    std::string label;   // the file as errors name it
+    std::string name;    // from the header, e.g. "Level 0"
     float speed = 5000;  // the head's speed: speed * 0.00001 world units per frame
     int width = 0;
     int height = 0;
@@ -53,7 +53,7 @@ struct LevelData {
 
 /// The largest map the camera shows whole: its view is 2 * 5 * 16/9 by 2 * 5 world units.
 constexpr int MaxLevelColumns = static_cast<int>(2 * 5.0 * 16.0 / 9.0 / 0.6);  // 29
-constexpr int MaxLevelRows = static_cast<int>(2 * 5.0 / 0.6);                // 16
+constexpr int MaxLevelRows = static_cast<int>(2 * 5.0 / 0.6);                  // 16
 constexpr float LevelSpeedDefault = 5000;
 /// The speeds a level may set, the range the head's speed is edited in.
 constexpr double LevelSpeedMin = 1;

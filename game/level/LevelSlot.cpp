@@ -16,7 +16,8 @@ engine::Status BuildSlots(engine::AssetStore& store, const std::string& label, c
                           engine::Scene& into) {
     std::vector<LevelSlot*> slots = FindLevelSlots(into);
     // A scene without levels (the menu) has nothing to replace.
-    if (!options.levelFile.empty() && !slots.empty() && (options.levelFileSlot < 0 || options.levelFileSlot >= static_cast<int>(slots.size())))
+    if (!options.levelFile.empty() && !slots.empty() &&
+        (options.levelFileSlot < 0 || options.levelFileSlot >= static_cast<int>(slots.size())))
         return engine::Error{label + ": no level slot " + std::to_string(options.levelFileSlot) + " for " +
                              options.levelFile + " (the scene has " + std::to_string(slots.size()) + ")"};
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -48,23 +49,26 @@ std::vector<LevelSlot*> FindLevelSlots(const engine::Scene& scene) {
 }
 
 static void SetLanguage(engine::SceneObject& obj, TextTranslatorManager::Language language) {
-    for (TextTranslatorManager* m : obj.GetComponentsInChildren<TextTranslatorManager>(true))
-        m->language = language;
+    for (TextTranslatorManager* m : obj.GetComponentsInChildren<TextTranslatorManager>(true)) m->language = language;
 }
 
 engine::SceneBuilder MakeGameSceneBuilder(engine::AssetStore& store, GameSceneOptions options) {
     const std::string& path = options.sceneFile;
-    engine::SceneBuilder file = path.empty() ? engine::MakeSceneBuilder(store) : engine::MakeSceneFileBuilder(store, path);
-    return [&store, options, file](engine::World& world, const std::string& name, engine::Scene& into) -> engine::Status {
-        engine::Status s = file(world, name, into);
-        if (!s) return s;
-        if (options.language)
-            for (int i = 0; i < into.RootCount(); ++i) SetLanguage(into.Root(i), *options.language);
-        const std::string label = options.sceneFile.empty() ? "scenes/" + name + ".json" : options.sceneFile;
-        return BuildSlots(store, label, options, into);
-    };
+    engine::SceneBuilder file =
+        path.empty() ? engine::MakeSceneBuilder(store) : engine::MakeSceneFileBuilder(store, path);
+    return
+        [&store, options, file](engine::World& world, const std::string& name, engine::Scene& into) -> engine::Status {
+            engine::Status s = file(world, name, into);
+            if (!s) return s;
+            if (options.language)
+                for (int i = 0; i < into.RootCount(); ++i) SetLanguage(into.Root(i), *options.language);
+            const std::string label = options.sceneFile.empty() ? "scenes/" + name + ".json" : options.sceneFile;
+            return BuildSlots(store, label, options, into);
+        };
 }
 
-void RegisterLevelSlots(engine::Registry& reg) { reg.Component<LevelSlot>("LevelSlot").Field("file", &LevelSlot::file); }
+void RegisterLevelSlots(engine::Registry& reg) {
+    reg.Component<LevelSlot>("LevelSlot").Field("file", &LevelSlot::file);
+}
 
 }  // namespace game

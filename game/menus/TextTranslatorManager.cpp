@@ -5,7 +5,7 @@
 namespace game {
 
 std::vector<TextTranslatorManager::Language> TextTranslatorManager::languageList = {Language::Chinese,
-                                                                                Language::English};
+                                                                                    Language::English};
 engine::Ref<TextTranslatorManager> TextTranslatorManager::instance;
 std::map<TextTranslatorManager::Language, std::map<std::string, std::string>> TextTranslatorManager::dictionary;
 

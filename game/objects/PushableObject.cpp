@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/loop/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Transform.h"
-#include "engine/loop/World.h"
 #include "game/frame/GameManager.h"
 #include "game/snake/PlayerController.h"
 

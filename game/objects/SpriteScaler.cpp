@@ -1,7 +1,7 @@
 #include "game/objects/SpriteScaler.h"
 
-#include "engine/scene/Transform.h"
 #include "engine/loop/World.h"
+#include "engine/scene/Transform.h"
 
 namespace game {
 

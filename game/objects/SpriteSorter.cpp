@@ -1,7 +1,7 @@
 #include "game/objects/SpriteSorter.h"
 
-#include "engine/scene/SceneObject.h"
 #include "engine/loop/World.h"
+#include "engine/scene/SceneObject.h"
 
 namespace game {
 

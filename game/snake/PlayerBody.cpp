@@ -3,8 +3,8 @@
 #include <cassert>
 
 #include "engine/core/Log.h"
-#include "engine/scene/Transform.h"
 #include "engine/loop/World.h"
+#include "engine/scene/Transform.h"
 #include "game/frame/GameManager.h"
 #include "game/snake/PlayerController.h"
 
@@ -98,12 +98,11 @@ Vec3 PlayerBody::GetPreviousVelocity() const {
 
 void PlayerBody::ResetPreviousVelocity() {
     if (previousBody) previousBody->velocityInMoving = Vec3::Zero();
-    else controller->velocityInMoving = Vec3::Zero();
+    else
+        controller->velocityInMoving = Vec3::Zero();
 }
 
-bool PlayerBody::IsFinish() const {
-    return previousBody ? !previousBody->following : !controller->moving;
-}
+bool PlayerBody::IsFinish() const { return previousBody ? !previousBody->following : !controller->moving; }
 
 void PlayerBody::SetFollowing(bool value) {
     if (value) {

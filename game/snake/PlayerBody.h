@@ -9,13 +9,13 @@
 #include "engine/core/EventList.h"
 #include "engine/core/Vec3.h"
 #include "engine/data/Assets.h"
+#include "engine/loop/FrameTask.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Sprites.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/loop/FrameTask.h"
 
 namespace engine {
 class Transform;

@@ -1,9 +1,9 @@
 // Corner pieces where the snake bends, and the tail's swing into a bend.
 #include <algorithm>
 
+#include "engine/loop/World.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/Transform.h"
-#include "engine/loop/World.h"
 #include "game/frame/GameManager.h"
 #include "game/level/LevelSlot.h"
 #include "game/snake/PlayerBody.h"
@@ -119,7 +119,8 @@ void PlayerBody::TailRotate(Vec3 direction, float speed) {
     const float ts = engine::Dot(t, trs.Up());
     float angle = 0;
     if (-ts >= 0.99f * unit) angle = -90;
-    else if (ts >= 0.99f * unit) angle = 90;
+    else if (ts >= 0.99f * unit)
+        angle = 90;
     Vec3 pivot = trs.TransformPoint(angle > 0 ? Vec3(0.3f, 0.3f, 0) : Vec3(0.3f, -0.3f, 0));
     StartTask(TailRotateTask(pivot, angle, speed));
 }

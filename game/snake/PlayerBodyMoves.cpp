@@ -1,7 +1,7 @@
 // How a segment takes a step: the choice of move, copying the segment ahead,
 // gliding, and the caterpillar crawl.
-#include "engine/scene/Transform.h"
 #include "engine/loop/World.h"
+#include "engine/scene/Transform.h"
 #include "game/frame/GameManager.h"
 #include "game/snake/PlayerBody.h"
 #include "game/snake/PlayerController.h"
@@ -25,7 +25,8 @@ engine::FrameTask PlayerBody::MoveAction(Vec3 direction) {
         // The piece ahead is already in the gate and publishes no motion to copy:
         // copying it would jump this one in at once, so it glides in at the head's pace.
         if (teleportCase) co_await MoveTo(moveTarget, ClearCorner);
-        else co_await MoveToFollow(d, ClearCorner);
+        else
+            co_await MoveToFollow(d, ClearCorner);
         co_return;
     }
     if (pd > 0.001f) {
@@ -33,15 +34,18 @@ engine::FrameTask PlayerBody::MoveAction(Vec3 direction) {
             // The tail never crawls: it copies the segment ahead, or glides into the
             // gate behind a segment that is already through.
             if (teleportCase) co_await MoveTo(moveTarget, {});
-            else co_await MoveToFollow(d, {});
+            else
+                co_await MoveToFollow(d, {});
         } else if (engine::Dot(f, d) >= 0.99f * unit) {
             // Within a tolerance: the facing axis of a piece turned a quarter is a
             // rounding short of length one along the step (0.99999994 up or down).
             if (teleportCase) co_await MoveTo(moveTarget, {});
-            else co_await CrawlToFollow(d, {});
+            else
+                co_await CrawlToFollow(d, {});
         } else {
             if (teleportCase) co_await MoveTo(moveTarget, {});
-            else co_await MoveToFollow(d, {});
+            else
+                co_await MoveToFollow(d, {});
         }
         co_return;
     }
@@ -76,7 +80,8 @@ engine::FrameTask PlayerBody::MoveAction(Vec3 direction) {
         // fast glide, or a copy of a head that had stopped): its listeners have
         // already run, so the tail takes the bend now rather than wait for good.
         if (ahead->following) ahead->followCompleteEvents.Add(takeBend);
-        else takeBend();
+        else
+            takeBend();
     }
 }
 

@@ -2,10 +2,10 @@
 
 #include "engine/core/Guides.h"
 #include "engine/core/Log.h"
+#include "engine/loop/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/loop/World.h"
 #include "engine/ui/UiEvents.h"
 #include "game/flow/GameController.h"
 #include "game/flow/RetreatManager.h"
@@ -58,8 +58,7 @@ void PlayerController::OnSceneStart() {
     for (auto& b : std::vector<engine::Ref<PlayerBody>>(bodies))
         if (b) b->Init();
     if (PlayerBody* first = nextBody.Get())
-        GetTransform().SetEulerAngles(
-            GetDirectionEuler(GetTransform().Position() - first->GetTransform().Position()));
+        GetTransform().SetEulerAngles(GetDirectionEuler(GetTransform().Position() - first->GetTransform().Position()));
     initiating = false;
     moved = false;
     allComplete = true;

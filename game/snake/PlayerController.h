@@ -9,12 +9,12 @@
 #include "engine/core/LayerSet.h"
 #include "engine/core/Vec3.h"
 #include "engine/data/Assets.h"
+#include "engine/loop/FrameTask.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Sprites.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "engine/loop/FrameTask.h"
 
 namespace game {
 
@@ -29,10 +29,10 @@ public:
     enum class SnakePhase { Idle, Stepping, Falling, Teleporting };
 
     // Scene fields, then runtime state, in the order the level data knows them.
-    engine::LayerSet wallMask;   // 可以阻挡玩家前进的方块
-    engine::LayerSet floorMask;  // 可以踩踏的方块
-    engine::LayerSet foodMask;   // 可以吃的方块
-    engine::LayerSet pushMask;   // 可以推的方块
+    engine::LayerSet wallMask;      // 可以阻挡玩家前进的方块
+    engine::LayerSet floorMask;     // 可以踩踏的方块
+    engine::LayerSet foodMask;      // 可以吃的方块
+    engine::LayerSet pushMask;      // 可以推的方块
     engine::Template bodyTemplate;  // 原型
     std::vector<engine::Ref<PlayerBody>> initBodies;
     std::vector<engine::Ref<PlayerBody>> bodies;

@@ -2,10 +2,10 @@
 #include <charconv>
 
 #include "engine/core/Log.h"
+#include "engine/loop/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/loop/World.h"
 #include "game/frame/GameManager.h"
 #include "game/objects/PushableObject.h"
 #include "game/snake/PlayerBody.h"
@@ -44,7 +44,8 @@ void PlayerController::Rotate(Vec3 direction) {
     const float ds = engine::Dot(direction, side);
     float angle = 0;
     if (-ds >= unit) angle = -90;
-    else if (ds >= unit) angle = 90;
+    else if (ds >= unit)
+        angle = 90;
     // Half a cell, fixed: the rear corner of the head's cell on the side of the turn.
     Vec3 pivot = trs.TransformPoint(ds > unit ? Vec3(-0.3f, 0.3f, 0) : Vec3(-0.3f, -0.3f, 0));
     StartTask(RotateTask(pivot, angle));
@@ -93,8 +94,8 @@ void PlayerController::SetMoving(bool value) {
 
 void PlayerController::MoveComplete() {
     moveCompleteEvents.Invoke();
-    engine::Log("Position:" + (GetTransform().Position() * 100000).ToString() + "Target:" +
-                (moveTarget * 100000).ToString());
+    engine::Log("Position:" + (GetTransform().Position() * 100000).ToString() +
+                "Target:" + (moveTarget * 100000).ToString());
     engine::Log("HeadMoveComplete");
     moveCompleteEvents.RemoveAll();
 }

@@ -1,9 +1,9 @@
 // Falling: after every step the whole snake is declared falling, sinks at a
 // constant speed each physics step, and the first floor contact below the head
 // or below any segment (PlayerBodyFalling.cpp) ends the fall.
+#include "engine/loop/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Transform.h"
-#include "engine/loop/World.h"
 #include "game/flow/LevelManager.h"
 #include "game/frame/GameManager.h"
 #include "game/snake/PlayerBody.h"

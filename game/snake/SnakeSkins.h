@@ -21,10 +21,10 @@ public:
         engine::Sprite evenBodyImgNormal;
         engine::Sprite tailImgNormal;
         engine::Sprite tailImgTurn;
-        engine::Sprite headImg;                  // shown until the animator's first frame
+        engine::Sprite headImg;  // shown until the animator's first frame
         engine::AnimatorController headAnimator;
-        engine::Template rotateAnimation;        // the corner piece at a bend
-        engine::Template bodyTemplate;           // grown segments, whose corners must match too
+        engine::Template rotateAnimation;  // the corner piece at a bend
+        engine::Template bodyTemplate;     // grown segments, whose corners must match too
     };
 
     // Scene field.

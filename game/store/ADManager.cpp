@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "engine/io/Platform.h"
-#include "engine/scene/SceneObject.h"
 #include "engine/loop/World.h"
+#include "engine/scene/SceneObject.h"
 
 namespace game {
 

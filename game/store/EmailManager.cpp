@@ -80,7 +80,8 @@ void EmailManager::setEmail(const std::string& value) {
     std::string text = TextTranslatorManager::Get(TextTranslatorManager::Keys::ServiceMail);
     const std::string mailbox = Displayable(value) + mailDomain;
     if (std::size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, mailbox);
-    else text += mailbox;
+    else
+        text += mailbox;
     label->text = text;
 }
 

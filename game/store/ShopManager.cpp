@@ -74,18 +74,18 @@ void ShopManager::UseRetreat(int amount) { SetRetreat(Plus(RetreatChanceNum, -st
 void ShopManager::UseDiamond(int amount) { SetDiamond(Plus(DiamondNum, -std::int64_t{amount})); }
 
 void ShopManager::AddHintVideo() {
-    ADManager::ShowAD(ADManager::ADName::AddHintVideo, engine::Bind(engine::Ref<ShopManager>(this),
-                                                                    &ShopManager::AddHintVideo_CallBack));
+    ADManager::ShowAD(ADManager::ADName::AddHintVideo,
+                      engine::Bind(engine::Ref<ShopManager>(this), &ShopManager::AddHintVideo_CallBack));
 }
 
 void ShopManager::AddRetreatVideo() {
-    ADManager::ShowAD(ADManager::ADName::AddRetreatVideo, engine::Bind(engine::Ref<ShopManager>(this),
-                                                                       &ShopManager::AddRetreatVideo_CallBack));
+    ADManager::ShowAD(ADManager::ADName::AddRetreatVideo,
+                      engine::Bind(engine::Ref<ShopManager>(this), &ShopManager::AddRetreatVideo_CallBack));
 }
 
 void ShopManager::AddDiamondtVideo() {
-    ADManager::ShowAD(ADManager::ADName::AddDiamondtVideo, engine::Bind(engine::Ref<ShopManager>(this),
-                                                                        &ShopManager::AddDiamondtVideo_CallBack));
+    ADManager::ShowAD(ADManager::ADName::AddDiamondtVideo,
+                      engine::Bind(engine::Ref<ShopManager>(this), &ShopManager::AddDiamondtVideo_CallBack));
 }
 
 void ShopManager::AddHintVideo_CallBack() { SetHint(Plus(HintChanceNum, 1)); }

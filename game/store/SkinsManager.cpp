@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Platform.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/loop/World.h"
+#include "engine/prefs/Prefs.h"
 #include "game/store/ShopManager.h"
 #include "game/store/SkinsViewItem.h"
 
@@ -137,7 +137,8 @@ void SkinsManager::ClearSkins() {
     engine::Prefs& prefs = GetWorld().GetPlatform().prefs;
     prefs.DeleteKey(skinsKey);
     // Saved, or the next run would find the skins again.
-    if (engine::Status s = prefs.Save(); !s) engine::Log("SkinsManager: skins not cleared on disk: " + s.ErrorMessage());
+    if (engine::Status s = prefs.Save(); !s)
+        engine::Log("SkinsManager: skins not cleared on disk: " + s.ErrorMessage());
 }
 
 void SkinsManager::initSkinsData() { unlockSkins = ReadList(GetWorld().GetPlatform().prefs); }

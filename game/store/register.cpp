@@ -45,9 +45,9 @@ void RegisterStore(engine::Registry& reg) {
     reg.Component<ADManager>("ADManager");
 
     using Point = ADMaker::ADShowPoint;
-    reg.Enum<Point>("ADShowPoint", {{"AtSceneStart", Point::AtSceneStart},
-                                    {"AtActivation", Point::AtActivation},
-                                    {"AtClick", Point::AtClick}});
+    reg.Enum<Point>(
+        "ADShowPoint",
+        {{"AtSceneStart", Point::AtSceneStart}, {"AtActivation", Point::AtActivation}, {"AtClick", Point::AtClick}});
     reg.Component<ADMaker>("ADMaker").Field("ShowTime", &ADMaker::ShowTime).Field("AD", &ADMaker::AD);
 
     reg.Component<SkinsManager>("SkinsManager")

@@ -31,7 +31,8 @@ public:
     }
     ~EnvOverride() {
         if (saved) setenv(name, saved->c_str(), 1);
-        else unsetenv(name);
+        else
+            unsetenv(name);
     }
 
 private:
@@ -69,11 +70,12 @@ TEST(DataFolder, ASecondRunOnAFolderInUseIsTurnedAwayAndScratchRunsAreNot) {
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         testing::internal::CaptureStderr();
-        const int code =
-            RunPlay(ParseOptions(static_cast<int>(argv.size()), argv.data(), kPlayValueFlags, kPlaySwitchFlags), "coilgate");
+        const int code = RunPlay(
+            ParseOptions(static_cast<int>(argv.size()), argv.data(), kPlayValueFlags, kPlaySwitchFlags), "coilgate");
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, 1);
-        EXPECT_NE(said.find("the game is already running in the data folder " + data.Path()), std::string::npos) << said;
+        EXPECT_NE(said.find("the game is already running in the data folder " + data.Path()), std::string::npos)
+            << said;
         EXPECT_EQ(testing_support::ReadBytes(log), "the running game's log\n");
     }
 

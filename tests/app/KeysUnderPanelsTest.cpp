@@ -50,7 +50,8 @@ TEST(KeysUnderPanels, NoKeySteersTheSnakeBehindTheStoreUntilItCloses) {
         EXPECT_TRUE(s.Head()->GetTransform().Position().Exactly(start));
 
         if (*c.closer) PressAt(s, c.closer);
-        else s.tw.PressKey(Key::Escape);
+        else
+            s.tw.PressKey(Key::Escape);
         ASSERT_FALSE(s.Shown("Canvas/StorePanel"));
         ASSERT_TRUE(s.Step(Key::D));
         EXPECT_TRUE(s.Head()->GetTransform().Position().Exactly(start + Vec3(0.6f, 0, 0)));
@@ -66,9 +67,8 @@ TEST(KeysUnderPanels, EachKeyFollowsItsOwnPadButtonAndASceneWithoutAPadSteers) {
     };
     // Facing right in open space: W turns up, D glides right.
     const Case cases[] = {
-        {Pad::Open, Key::D, true},           {Pad::RightCovered, Key::D, false},
-        {Pad::RightCovered, Key::Right, false}, {Pad::RightCovered, Key::W, true},
-        {Pad::RightDisabled, Key::D, false}, {Pad::None, Key::D, true},
+        {Pad::Open, Key::D, true},         {Pad::RightCovered, Key::D, false},  {Pad::RightCovered, Key::Right, false},
+        {Pad::RightCovered, Key::W, true}, {Pad::RightDisabled, Key::D, false}, {Pad::None, Key::D, true},
     };
     for (const Case& c : cases) {
         const char* pads[] = {"open", "right covered", "right disabled", "none"};

@@ -15,10 +15,18 @@ TEST(OptionValues, ACountIsItsDigitsAlone) {
         int value;
     };
     const Case cases[] = {
-        {"3", true, 3},         {"0", true, 0},     {"10000000", true, 10000000},
-        {" 3", false, 0},       {"\t3", false, 0},  {"+3", false, 0},
-        {"3 ", false, 0},       {"", false, 0},     {"-1", false, 0},
-        {"0x3", false, 0},      {"3.0", false, 0},  {"10000001", false, 0},
+        {"3", true, 3},
+        {"0", true, 0},
+        {"10000000", true, 10000000},
+        {" 3", false, 0},
+        {"\t3", false, 0},
+        {"+3", false, 0},
+        {"3 ", false, 0},
+        {"", false, 0},
+        {"-1", false, 0},
+        {"0x3", false, 0},
+        {"3.0", false, 0},
+        {"10000001", false, 0},
         {"99999999999999999999", false, 0},
     };
     for (const Case& c : cases) {

@@ -14,8 +14,8 @@
 
 #include "app/GameSession.h"
 #include "app/Shot.h"
-#include "engine/data/AssetStore.h"
 #include "engine/backend/sdl/SdlWindow.h"
+#include "engine/data/AssetStore.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -31,12 +31,14 @@ public:
         const char* old = std::getenv(name);
         saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
         if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        else
+            unsetenv(name);
     }
     ~EnvScope() {
         for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
             if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-            else unsetenv(it->first.c_str());
+            else
+                unsetenv(it->first.c_str());
         }
     }
 
@@ -55,8 +57,11 @@ TEST(Play, WithoutADisplayItSaysHowToGetOne) {
         const char *display, *wayland, *driver;
         bool problem;
     };
-    const Case cases[] = {{nullptr, nullptr, nullptr, true}, {"", "", "", true},    {":0", nullptr, nullptr, false},
-                          {nullptr, "wayland-0", nullptr, false}, {nullptr, nullptr, "kmsdrm", false}};
+    const Case cases[] = {{nullptr, nullptr, nullptr, true},
+                          {"", "", "", true},
+                          {":0", nullptr, nullptr, false},
+                          {nullptr, "wayland-0", nullptr, false},
+                          {nullptr, nullptr, "kmsdrm", false}};
     for (const Case& c : cases) {
         std::string p = DisplayProblem(c.display, c.wayland, c.driver, "coilgate");
         EXPECT_EQ(!p.empty(), c.problem) << p;
@@ -80,10 +85,14 @@ TEST(Play, LanguageFollowsTheLocaleChineseUnlessItNamesAnother) {
         Language language;
     };
     const Case cases[] = {
-        {nullptr, nullptr, nullptr, Language::Chinese},     {nullptr, nullptr, "zh_CN.UTF-8", Language::Chinese},
-        {nullptr, nullptr, "en_US.UTF-8", Language::English}, {nullptr, nullptr, "de_DE", Language::English},
-        {nullptr, nullptr, "C", Language::English},         {"zh_TW", nullptr, "en_GB", Language::Chinese},
-        {"", nullptr, "en_GB", Language::English},          {nullptr, "fr_FR", "zh_CN", Language::English},
+        {nullptr, nullptr, nullptr, Language::Chinese},
+        {nullptr, nullptr, "zh_CN.UTF-8", Language::Chinese},
+        {nullptr, nullptr, "en_US.UTF-8", Language::English},
+        {nullptr, nullptr, "de_DE", Language::English},
+        {nullptr, nullptr, "C", Language::English},
+        {"zh_TW", nullptr, "en_GB", Language::Chinese},
+        {"", nullptr, "en_GB", Language::English},
+        {nullptr, "fr_FR", "zh_CN", Language::English},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LanguageFromLocale(c.lcAll, c.lcMessages, c.lang), c.language)
@@ -97,14 +106,14 @@ TEST(Play, PacerSleepsTheRestOfEachFrameAndDoesNotRushAfterAStall) {
         std::uint64_t now, wait;
     };
     const Tick ticks[] = {
-        {0, 0},     // the first frame: the schedule starts, the next frame due at 10
-        {4, 6},     // 4 ticks of work: sleep to 10
-        {13, 7},    // woke at 10, 3 of work: sleep to 20
-        {25, 5},    // to 30
-        {45, 0},    // 5 late for 40: no sleep, the next still due at 50
-        {51, 0},    // 1 late again
-        {58, 2},    // due at 60
-        {120, 0},   // a stall of several frames: start afresh, due at 130
+        {0, 0},    // the first frame: the schedule starts, the next frame due at 10
+        {4, 6},    // 4 ticks of work: sleep to 10
+        {13, 7},   // woke at 10, 3 of work: sleep to 20
+        {25, 5},   // to 30
+        {45, 0},   // 5 late for 40: no sleep, the next still due at 50
+        {51, 0},   // 1 late again
+        {58, 2},   // due at 60
+        {120, 0},  // a stall of several frames: start afresh, due at 130
         {125, 5},
     };
     engine::FramePacer pacer(600, 60);
@@ -170,8 +179,8 @@ TEST(Play, OpensTheMenuFirstOrTheSceneOrLevelAskedFor) {
         SCOPED_TRACE(c.flags.empty() ? std::string("no flags") : c.flags[0] + " " + c.flags[1]);
         testing_support::TempDir dir;
         const std::string shot = dir / "last.png";
-        std::vector<std::string> args = {"coilgate", "play", "--frames", "5", "--screenshot", shot,
-                                         "--data-dir", dir / "data", "--host", "none", "--lang", "en"};
+        std::vector<std::string> args = {"coilgate",   "play",       "--frames", "5",    "--screenshot", shot,
+                                         "--data-dir", dir / "data", "--host",   "none", "--lang",       "en"};
         args.insert(args.end(), c.flags.begin(), c.flags.end());
         ASSERT_EQ(RunPlay(Parse(args), "coilgate"), 0);
         // The log names the font the texts are drawn with, once.

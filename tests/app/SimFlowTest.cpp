@@ -45,7 +45,17 @@ TEST(SimFlow, EndsAsWonOrFailedWithTheProgressAndPanels) {
         {"to the gate", kWinLevel0, nullptr, "won", 1, 5, {"WinPanel", "RewardPanel"}},
         {"short of it", {"right"}, nullptr, "idle", 0, 0, {}},
         {"into the pit", {"right", "right", "right"}, "pit", "failed", 0, 0, {"FailPanel"}},
-        {"won, then next", [] { auto m = kWinLevel0; m.push_back("next"); return m; }(), nullptr, "idle", 1, 5, {}},
+        {"won, then next",
+         [] {
+             auto m = kWinLevel0;
+             m.push_back("next");
+             return m;
+         }(),
+         nullptr,
+         "idle",
+         1,
+         5,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,12 +120,13 @@ TEST(SimFlow, UndoOnTheNextLevelNeverReachesBackIntoTheLevelWon) {
         const nlohmann::ordered_json& head;
     };
     const Case cases[] = {
-        {"undo on the fresh level opens the store and pays nothing", then({"undo"}), 5, {"StorePanel"},
+        {"undo on the fresh level opens the store and pays nothing", then({"undo"}), 5, {"StorePanel"}, level1["head"]},
+        {"the store then covers the new level: a step waits for it to close",
+         then({"undo", "right"}),
+         5,
+         {"StorePanel"},
          level1["head"]},
-        {"the store then covers the new level: a step waits for it to close", then({"undo", "right"}), 5,
-         {"StorePanel"}, level1["head"]},
-        {"only the new level's steps come back", then({"right", "undo", "undo"}), 4, {"StorePanel"},
-         level1["head"]},
+        {"only the new level's steps come back", then({"right", "undo", "undo"}), 4, {"StorePanel"}, level1["head"]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,10 +154,20 @@ TEST(SimFlow, AnEndedLevelStillReportsWhatItHolds) {
         nlohmann::ordered_json food, boxes;
     };
     const Case cases[] = {
-        {"won", "....$....\n..*.#....\nv<.......\n>>H.....O\n#########\n", 6, "won", 0,
-         {{{"x", -1.2}, {"y", 0.6}}}, {{{"x", 0.0}, {"y", 1.2}}}},
-        {"lost", "*..>>H....\n...^......\n>>>^.....$\n###......#\n", 4, "failed", 1,
-         {{{"x", -3.0}, {"y", 1.2}}}, {{{"x", 2.4}, {"y", 0.0}}}},
+        {"won",
+         "....$....\n..*.#....\nv<.......\n>>H.....O\n#########\n",
+         6,
+         "won",
+         0,
+         {{{"x", -1.2}, {"y", 0.6}}},
+         {{{"x", 0.0}, {"y", 1.2}}}},
+        {"lost",
+         "*..>>H....\n...^......\n>>>^.....$\n###......#\n",
+         4,
+         "failed",
+         1,
+         {{{"x", -3.0}, {"y", 1.2}}},
+         {{{"x", 2.4}, {"y", 0.0}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

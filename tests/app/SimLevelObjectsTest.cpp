@@ -37,13 +37,16 @@ TEST(SimLevelObjects, BoxesArePushedSettleAndStopAtWallsAndFoodIsEaten) {
     };
     const Case cases[] = {
         {"the box goes one cell ahead of the head, then the head turns into the food",
-         "....*..\n.>>H$..\n#######\n", {"right", "up"}, 2, {{1.2f, 0}}, {}, 3},
+         "....*..\n.>>H$..\n#######\n",
+         {"right", "up"},
+         2,
+         {{1.2f, 0}},
+         {},
+         3},
         {"a wall beyond the box refuses the step", "......\n.>>H$#\n######\n", {"right"}, 0, {{0.6f, 0}}, {}, 2},
-        {"a box in the air settles onto its floor", "......$\n.>>H...\n#######\n", {"right"}, 1, {{1.8f, 0}}, {},
-         2},
+        {"a box in the air settles onto its floor", "......$\n.>>H...\n#######\n", {"right"}, 1, {{1.8f, 0}}, {}, 2},
         {"food ahead, eaten in a straight step", ".......\n.>>H*..\n#######\n", {"right"}, 1, {}, {}, 3},
-        {"food beside the path stays", "....*..\n.>>H...\n#######\n", {"right", "right"}, 2, {}, {{0.6f, 0.6f}},
-         2},
+        {"food beside the path stays", "....*..\n.>>H...\n#######\n", {"right", "right"}, 2, {}, {{0.6f, 0.6f}}, 2},
     };
     for (const Case& c : cases) {
         testing_support::TempDir dir;
@@ -79,18 +82,25 @@ TEST(SimLevelObjects, StackedBoxesKeepTheirCellsAtTheStartAndAfterAnUndo) {
         // On the ground, with the snake: row r of n at y = (n / 2 - r) x 0.6.
         {"one on the ground", ".........\n.>>H..$..\n#########\n", startAndUndo, {{1.2f, 0}}},
         {"two on the ground", "......$..\n.>>H..$..\n#########\n", startAndUndo, {{1.2f, 0.6f}, {1.2f, 0}}},
-        {"three on the ground", "......$..\n......$..\n.>>H..$..\n#########\n", startAndUndo,
+        {"three on the ground",
+         "......$..\n......$..\n.>>H..$..\n#########\n",
+         startAndUndo,
          {{1.2f, 1.2f}, {1.2f, 0.6f}, {1.2f, 0}}},
         // In the air, 5 rows with the ground at y = -1.2: the stack lands whole.
-        {"one falling", "......$..\n.........\n.........\n.>>H.....\n#########\n", startAndUndo,
-         {{1.2f, -0.6f}}},
-        {"two falling", "......$..\n......$..\n.........\n.>>H.....\n#########\n", startAndUndo,
+        {"one falling", "......$..\n.........\n.........\n.>>H.....\n#########\n", startAndUndo, {{1.2f, -0.6f}}},
+        {"two falling",
+         "......$..\n......$..\n.........\n.>>H.....\n#########\n",
+         startAndUndo,
          {{1.2f, 0}, {1.2f, -0.6f}}},
-        {"three falling", "......$..\n......$..\n......$..\n.>>H.....\n#########\n", startAndUndo,
+        {"three falling",
+         "......$..\n......$..\n......$..\n.>>H.....\n#########\n",
+         startAndUndo,
          {{1.2f, 0.6f}, {1.2f, 0}, {1.2f, -0.6f}}},
         // Pushed off the ledge, the box stands in the air; taking back a later step
         // that never touched it leaves it there.
-        {"pushed into the air", ".........\n.>>H$....\n#####....\n", {{"right", "up"}, {"right", "up", "undo"}},
+        {"pushed into the air",
+         ".........\n.>>H$....\n#####....\n",
+         {{"right", "up"}, {"right", "up", "undo"}},
          {{0.6f, 0}}},
     };
     for (const Case& c : cases) {

@@ -77,9 +77,8 @@ TEST(SimSnake, CornerPiecesOfALevelNamedWarm4ShowOnlyRightRotateOrRotate0) {
     };
     for (const Case& c : cases) {
         const std::string what = std::string(c.levelName) + ", " + c.move;
-        SimRequest req = LevelRequest(dir, "corner", std::string("name: ") + c.levelName +
-                                                         "\nmap:\n.......\n.>>>H..\n####.##\n",
-                                      {c.move});
+        SimRequest req = LevelRequest(
+            dir, "corner", std::string("name: ") + c.levelName + "\nmap:\n.......\n.>>>H..\n####.##\n", {c.move});
         std::vector<std::string> states;
         req.onRest = [&](const game::PlayerController& head) {
             states.clear();

@@ -32,8 +32,8 @@ void ExpectRestingChain(const game::PlayerController& head, const std::string& w
         EXPECT_EQ(b->GetTransform().LocalScale().x, 1.0f) << when;
     }
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        EXPECT_TRUE(OnCell(pieces[i].x) && OnCell(pieces[i].y)) << when << ": piece " << i << " at "
-                                                                  << pieces[i].ToString();
+        EXPECT_TRUE(OnCell(pieces[i].x) && OnCell(pieces[i].y))
+            << when << ": piece " << i << " at " << pieces[i].ToString();
         if (i > 0) {
             EXPECT_NEAR(engine::Distance(pieces[i], pieces[i - 1]), 0.6f, 1e-4f) << when << ": piece " << i;
         }

@@ -43,8 +43,8 @@ constexpr int restLimit = 600;  // frames a step, a fall or a pull into the gate
 const char* const padButtons[] = {"Canvas/Up", "Canvas/Down", "Canvas/Left", "Canvas/Right"};
 const char* const barButtons[] = {"Canvas/Undo", "Canvas/Retry", "Canvas/HintButton"};
 const char* const panelButtons[] = {
-    "Canvas/FailPanel/Card/Retry",  "Canvas/FailPanel/Card/Undo",   "Canvas/WinPanel/Card/Replay",
-    "Canvas/WinPanel/Card/Next",    "Canvas/RewardPanel/Card/Ok",   "Canvas/StorePanel/Card/Hint",
+    "Canvas/FailPanel/Card/Retry",    "Canvas/FailPanel/Card/Undo",     "Canvas/WinPanel/Card/Replay",
+    "Canvas/WinPanel/Card/Next",      "Canvas/RewardPanel/Card/Ok",     "Canvas/StorePanel/Card/Hint",
     "Canvas/StorePanel/Card/Retreat", "Canvas/StorePanel/Card/Diamond", "Canvas/StorePanel/Card/Close"};
 const Key keys[] = {Key::W, Key::A, Key::S, Key::D};
 
@@ -172,8 +172,8 @@ private:
 
     // Runs the game until the snake rests or the level ends, then checks the snake's shape.
     std::string Settle() {
-        if (!play.Settle(restLimit)) return "stuck: the snake did not come to rest in " + std::to_string(restLimit) +
-                                            " frames";
+        if (!play.Settle(restLimit))
+            return "stuck: the snake did not come to rest in " + std::to_string(restLimit) + " frames";
         game::LevelManager* lm = game::LevelManager::Instance();
         if (!lm) return "no level manager";
         if (lm->wined || (lm->failPanel && lm->failPanel->ActiveInHierarchy())) {
@@ -193,7 +193,8 @@ private:
         for (std::size_t i = 0; i < h->bodies.size(); ++i) {
             if (!h->bodies[i]) return "segment " + std::to_string(i) + " is gone";
             const Vec3 p = h->bodies[i]->GetTransform().Position();
-            if (!OnGrid(p.x) || !OnGrid(p.y)) return "segment " + std::to_string(i) + " rests off the grid at " + Show(p);
+            if (!OnGrid(p.x) || !OnGrid(p.y))
+                return "segment " + std::to_string(i) + " rests off the grid at " + Show(p);
             if (!Neighbours(p, ahead))
                 return "the chain breaks at segment " + std::to_string(i) + ": " + Show(p) + " after " + Show(ahead);
             ahead = p;

@@ -23,7 +23,8 @@ public:
     }
     ~FontConfigScope() {
         if (old) setenv("FONTCONFIG_FILE", old->c_str(), 1);
-        else unsetenv("FONTCONFIG_FILE");
+        else
+            unsetenv("FONTCONFIG_FILE");
     }
     FontConfigScope(const FontConfigScope&) = delete;
     FontConfigScope& operator=(const FontConfigScope&) = delete;

@@ -15,11 +15,11 @@
 
 namespace testing_support {
 
+using engine::SceneObject;
+using engine::Vec3;
 using engine::Layers::Body;
 using engine::Layers::Food;
 using engine::Layers::Ground;
-using engine::SceneObject;
-using engine::Vec3;
 
 namespace {
 
@@ -79,7 +79,10 @@ game::PlayerBody& MakeSegment(engine::World& world, SceneObject& obj, const engi
 
 }  // namespace
 
-Vec3 At(Cell c) { return {static_cast<float>(c.x) * game::GameManager::Unit(), static_cast<float>(c.y) * game::GameManager::Unit(), 0}; }
+Vec3 At(Cell c) {
+    return {static_cast<float>(c.x) * game::GameManager::Unit(), static_cast<float>(c.y) * game::GameManager::Unit(),
+            0};
+}
 
 SnakeFixture::SnakeFixture(const SnakeLayout& layout) {
     engine::World& world = tw.world;
@@ -91,14 +94,16 @@ SnakeFixture::SnakeFixture(const SnakeLayout& layout) {
     SceneObject& corner = world.CreateObjectIn(world.TemplateHolder(), "Corner");
     corner.AddComponent<engine::SpriteRenderer>();
     corner.AddComponent<engine::Animator>().controller = CornerController();
-    cornerTemplate = engine::Template(std::make_shared<const engine::TemplateAsset>(engine::TemplateAsset{"Corner", &corner}));
+    cornerTemplate =
+        engine::Template(std::make_shared<const engine::TemplateAsset>(engine::TemplateAsset{"Corner", &corner}));
 
     SceneObject& grown = world.CreateObjectIn(world.TemplateHolder(), "Grown");
     grown.SetLayer(Body);
     AddBox(grown, kPieceSide, true);
     world.CreateObjectIn(world.TemplateHolder(), "Image", &grown).AddComponent<engine::SpriteRenderer>();
     grown.AddComponent<game::PlayerBody>().rotateAnimation = cornerTemplate;
-    bodyTemplate = engine::Template(std::make_shared<const engine::TemplateAsset>(engine::TemplateAsset{"Grown", &grown}));
+    bodyTemplate =
+        engine::Template(std::make_shared<const engine::TemplateAsset>(engine::TemplateAsset{"Grown", &grown}));
 
     SceneObject& managers = tw.Create("Managers");
     hintButton = &tw.Create("HintButton");

@@ -20,9 +20,7 @@ std::string TestWorld::AssetsDir() {
     return env && *env ? env : COILGATE_SOURCE_ASSETS;
 }
 
-TestWorld::TestWorld()
-    : platform(engine::Folders(dataDir.Path(), AssetsDir())),
-      world(Registered(registry)) {
+TestWorld::TestWorld() : platform(engine::Folders(dataDir.Path(), AssetsDir())), world(Registered(registry)) {
     world.SetPlatform(&platform);
     world.CreateScene("Test");
 }

@@ -9,8 +9,8 @@
 #include "engine/host/ScriptedHost.h"
 #include "engine/input/Input.h"
 #include "engine/io/Platform.h"
-#include "engine/scene/SceneObject.h"
 #include "engine/loop/World.h"
+#include "engine/scene/SceneObject.h"
 #include "support/TempDir.h"
 
 namespace testing_support {

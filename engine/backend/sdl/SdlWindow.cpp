@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
+#include "engine/backend/sdl/SdlKeys.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/backend/sdl/SdlKeys.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/loop/World.h"
+#include "engine/render/SceneRenderer.h"
 
 namespace engine {
 
@@ -90,9 +90,7 @@ bool SdlWindow::PollEvents(Input& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT:
-                open = false;
-                break;
+            case SDL_QUIT: open = false; break;
             case SDL_KEYDOWN:
                 // Held keys repeat in the system; the game counts presses, not repeats.
                 if (!e.key.repeat) input.PressKey(KeyFromSdl(e.key.keysym.sym));

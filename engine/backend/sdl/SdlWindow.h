@@ -25,8 +25,8 @@ struct WindowOptions {
 /// A press at window pixel (px, py) of a window of windowWidth x windowHeight whose
 /// drawable is drawableWidth x drawableHeight (larger on high-density screens), in
 /// user-interface reference pixels; presses in the letterbox bars land outside 0..1920 x 0..1080.
-void WindowToReference(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight, float px,
-                       float py, float& rx, float& ry);
+void WindowToReference(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight, float px, float py,
+                       float& rx, float& ry);
 
 /// Paces a loop to a fixed rate by a monotonic clock: Wait sleeps until the next
 /// frame is due. A loop that falls behind by more than a frame starts afresh from

@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "engine/input/Input.h"
 #include "engine/backend/sdl/SdlWindow.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 namespace {

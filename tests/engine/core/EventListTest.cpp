@@ -41,10 +41,12 @@ TEST(EventList, ChangesDuringAnInvocationTakeEffectFromTheNextOne) {
          "ab"},
         {"remove itself", [](EventList& l, std::vector<int>& ids, std::string&) { l.Remove(ids[0]); }, "abc", "bc"},
         {"remove all", [](EventList& l, std::vector<int>&, std::string&) { l.RemoveAll(); }, "abc", ""},
-        {"remove all and add", [](EventList& l, std::vector<int>&, std::string& o) {
+        {"remove all and add",
+         [](EventList& l, std::vector<int>&, std::string& o) {
              l.RemoveAll();
              l.Add([&o] { o += "n"; });
-         }, "abc", "n"},
+         },
+         "abc", "n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

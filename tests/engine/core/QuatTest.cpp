@@ -39,11 +39,18 @@ TEST(Quat, EulerAnglesReadBackInTheRangeZeroTo360) {
         Vec3 set, read;
     };
     const Case cases[] = {
-        {{0, 0, -90}, {0, 0, 270}},  {{0, 0, 450}, {0, 0, 90}},    {{0, -90, 0}, {0, 270, 0}},
-        {{-30, 0, 0}, {330, 0, 0}},  {{0, 0, -0.0f}, {0, 0, 0}},   {{10, 20, 30}, {10, 20, 30}},
-        {{45, 30, 60}, {45, 30, 60}}, {{-10, 200, 300}, {350, 200, 300}}, {{0, 0, 359.5f}, {0, 0, 359.5f}},
+        {{0, 0, -90}, {0, 0, 270}},
+        {{0, 0, 450}, {0, 0, 90}},
+        {{0, -90, 0}, {0, 270, 0}},
+        {{-30, 0, 0}, {330, 0, 0}},
+        {{0, 0, -0.0f}, {0, 0, 0}},
+        {{10, 20, 30}, {10, 20, 30}},
+        {{45, 30, 60}, {45, 30, 60}},
+        {{-10, 200, 300}, {350, 200, 300}},
+        {{0, 0, 359.5f}, {0, 0, 359.5f}},
         // Close to straight up the reading must stay well conditioned.
-        {{89.5f, 10, 20}, {89.5f, 10, 20}}, {{-89.9f, 5, 7}, {270.1f, 5, 7}},
+        {{89.5f, 10, 20}, {89.5f, 10, 20}},
+        {{-89.9f, 5, 7}, {270.1f, 5, 7}},
     };
     for (const Case& c : cases) {
         Vec3 got = Quat::FromEuler(c.set).Euler();
@@ -117,9 +124,8 @@ TEST(Quat, LookRotationPointsForwardWithUpTowardUp) {
         Vec3 forward, up;
     };
     const Case cases[] = {
-        {{0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 0, -3}, {0, 1, 0}},
-        {{1, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, -1}},
-        {{0, 2, 0}, {0, 1, 0}},  // forward along up: any up perpendicular to forward
+        {{0, 0, 1}, {0, 1, 0}},  {{1, 0, 0}, {0, 1, 0}}, {{0, 0, -3}, {0, 1, 0}}, {{1, 1, 0}, {0, 0, 1}},
+        {{0, 1, 0}, {0, 0, -1}}, {{0, 2, 0}, {0, 1, 0}},  // forward along up: any up perpendicular to forward
     };
     for (const Case& c : cases) {
         Quat q = Quat::LookRotation(c.forward, c.up);

@@ -17,8 +17,8 @@ TEST(Vec3, EqualityIsASquaredDistanceBelowOneTenBillionth) {
         {{0.6f * 3, 0, 0}, {1.8f, 0, 0}, true},  // float steps of the grid compare equal
         {{0, 0, 0}, {9e-6f, 0, 0}, true},        // squared 8.1e-11
         {{0, 0, 0}, {0, 0, -9e-6f}, true},
-        {{0, 0, 0}, {1.1e-5f, 0, 0}, false},     // squared 1.21e-10
-        {{0, 0, 0}, {8e-6f, 8e-6f, 0}, false},   // each axis small, together 1.28e-10
+        {{0, 0, 0}, {1.1e-5f, 0, 0}, false},    // squared 1.21e-10
+        {{0, 0, 0}, {8e-6f, 8e-6f, 0}, false},  // each axis small, together 1.28e-10
         {{1, 0, 0}, {0, 1, 0}, false},
         {{100, 200, 0}, {100, 200, 0}, true},
     };

@@ -48,7 +48,7 @@ struct Packaged {
 
 struct Reader {
     const char* name;
-    std::string file;  // below the packaged folder, and how messages name it
+    std::string file;                            // below the packaged folder, and how messages name it
     std::function<std::string(Packaged&)> read;  // the error, or the log lines it wrote
 };
 
@@ -121,10 +121,12 @@ const std::vector<BadFile>& BadFiles() {
          },
          ""},
         {"a folder", [](const std::string& p) { fs::create_directories(p); }, "a folder"},
-        {"a FIFO", [](const std::string& p) {
+        {"a FIFO",
+         [](const std::string& p) {
              fs::create_directories(fs::path(p).parent_path());
              EXPECT_EQ(::mkfifo(p.c_str(), 0644), 0);
-         }, "a FIFO"},
+         },
+         "a FIFO"},
         {"a link to /dev/zero",
          [](const std::string& p) {
              fs::create_directories(fs::path(p).parent_path());

@@ -128,9 +128,9 @@ const BrokenCase kCases[] = {
     // Nesting, which everything that walks the tree pays for in stack.
     {SceneText(Objects(Nested(MaxObjectDepth + 1))),
      "scenes/S.json: " + NPath(MaxObjectDepth) + "/children[0]: objects nest deeper than 32 levels"},
-    {SceneText(Objects(Nested(MaxObjectDepth - 4, R"({"template": "Deep"})")),
-               {{"templates/Deep.json", Nested(5)}}),
-     "scenes/S.json: " + NPath(MaxObjectDepth - 4) + "/children[0]: template: Deep: objects nest deeper than 32 levels"},
+    {SceneText(Objects(Nested(MaxObjectDepth - 4, R"({"template": "Deep"})")), {{"templates/Deep.json", Nested(5)}}),
+     "scenes/S.json: " + NPath(MaxObjectDepth - 4) +
+         "/children[0]: template: Deep: objects nest deeper than 32 levels"},
 
     // References, resolved once every object exists.
     {ProbeScene(R"("target": 5)"), kProbe + "target: expected an object path or null, got a whole number"},

@@ -127,8 +127,8 @@ TEST(DesktopHost, OtherAdvertsAndPagesSucceedAndOnlyLog) {
         bool ok;
     };
     const Case cases[] = {
-        {"LaunchAD", {}, true},    {"ShopAD", {}, true},     {"MoreGame", {}, true},
-        {"Policy", {}, true},      {"OpenUrl", {}, false},   {"SetEmail", {"only one"}, false},
+        {"LaunchAD", {}, true},  {"ShopAD", {}, true},   {"MoreGame", {}, true},
+        {"Policy", {}, true},    {"OpenUrl", {}, false}, {"SetEmail", {"only one"}, false},
         {"WinAD", {"x"}, false},
     };
     for (const Case& c : cases) {

@@ -37,12 +37,8 @@ TEST(FileRequest, AcceptsEveryLocalSpellingOfTheSamePath) {
     testing_support::WriteBytes(dir / "蛇.txt", "ok");
     std::string p = dir.Path();  // mkdtemp names hold only unreserved characters
     const std::vector<std::string> uris = {
-        "file://" + p + "/%E8%9B%87.txt",
-        "file://" + p + "/%e8%9b%87.txt",
-        "file://localhost" + p + "/%E8%9B%87.txt",
-        "FILE://" + p + "/%E8%9B%87.txt",
-        "file:" + p + "/%E8%9B%87.txt",
-        "file://" + p + "/蛇.txt",
+        "file://" + p + "/%E8%9B%87.txt", "file://" + p + "/%e8%9b%87.txt", "file://localhost" + p + "/%E8%9B%87.txt",
+        "FILE://" + p + "/%E8%9B%87.txt", "file:" + p + "/%E8%9B%87.txt",   "file://" + p + "/蛇.txt",
     };
     for (auto& uri : uris) {
         FileRequest r = FileRequest::Send(uri);

@@ -30,8 +30,8 @@ TEST(FolderLock, OneHolderAtATimeAndTheOneTurnedAwayLearnsWho) {
 
         Result<std::unique_ptr<FolderLock>> second = FolderLock::Take(dir.Path());
         ASSERT_FALSE(second);
-        EXPECT_EQ(second.ErrorMessage(), "the game is already running in the data folder " + dir.Path() +
-                                             " (process " + std::to_string(getpid()) + ")");
+        EXPECT_EQ(second.ErrorMessage(), "the game is already running in the data folder " + dir.Path() + " (process " +
+                                             std::to_string(getpid()) + ")");
     }
     EXPECT_FALSE(FolderLock::Held(dir.Path())) << "let go with its holder";
     EXPECT_TRUE(FolderLock::Take(dir.Path()));

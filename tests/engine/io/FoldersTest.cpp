@@ -21,14 +21,12 @@ class EnvOverride {
 public:
     EnvOverride(const char* name, std::optional<std::string> value) : name(name) {
         if (const char* old = std::getenv(name)) saved = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
+        if (value) ::setenv(name, value->c_str(), 1);
         else
             ::unsetenv(name);
     }
     ~EnvOverride() {
-        if (saved)
-            ::setenv(name, saved->c_str(), 1);
+        if (saved) ::setenv(name, saved->c_str(), 1);
         else
             ::unsetenv(name);
     }

@@ -20,7 +20,8 @@ struct FrameGuard {
     std::string name;
     ~FrameGuard() {
         if (lateLog) lateLog->push_back(name + " freed");
-        else if (Probe::journal) Probe::journal->Note(name + " freed");
+        else if (Probe::journal)
+            Probe::journal->Note(name + " freed");
     }
 };
 
@@ -59,9 +60,9 @@ TEST(FrameTask, NextFrameFromInsideAFrameResumesInTheNextFramesTaskPhase) {
     };
     tw.Frames(2);
     (void)b;
-    EXPECT_EQ(tw.Take(), (Lines{"A:Create", "A:Activate", "B:Create", "B:Activate", "A:SceneStart",
-                                "B:SceneStart", "A:Frame", "t:0", "B:Frame", "A:Step", "B:Step", "A:Frame",
-                                "B:Frame", "t:end", "t freed"}));
+    EXPECT_EQ(tw.Take(),
+              (Lines{"A:Create", "A:Activate", "B:Create", "B:Activate", "A:SceneStart", "B:SceneStart", "A:Frame",
+                     "t:0", "B:Frame", "A:Step", "B:Step", "A:Frame", "B:Frame", "t:end", "t freed"}));
 }
 
 FrameTask WaitThenNote(Probe& p, float seconds, std::vector<long long>* resumedAt) {
@@ -114,10 +115,12 @@ TEST(FrameTask, AwaitingAnUnstartedTaskStartsItAndWaitsForItsEnd) {
         Lines expected;
     };
     const Case cases[] = {
-        {0, {"parent begins", "child begins on A", "child ends", "child freed", "parent continues in frame 0",
-             "parent freed"}},
-        {2, {"parent begins", "child begins on A", "|", "|", "child ends", "child freed",
-             "parent continues in frame 2", "parent freed"}},
+        {0,
+         {"parent begins", "child begins on A", "child ends", "child freed", "parent continues in frame 0",
+          "parent freed"}},
+        {2,
+         {"parent begins", "child begins on A", "|", "|", "child ends", "child freed", "parent continues in frame 2",
+          "parent freed"}},
     };
     for (const Case& c : cases) {
         ProbeWorld tw;
@@ -182,14 +185,13 @@ TEST(FrameTask, AwaitingAHandleWaitsUntilThatTaskEndsHoweverItEnds) {
 }
 
 TEST(FrameTask, ATaskEndsWithItsObjectAndItsFrameIsFreed) {
-    enum class End { Destroyed, ParentDestroyed, Deactivated, ParentDeactivated, ComponentDestroyed, Stopped,
-                     StopAll };
+    enum class End { Destroyed, ParentDestroyed, Deactivated, ParentDeactivated, ComponentDestroyed, Stopped, StopAll };
     struct Case {
         End how;
         bool freedAtOnce;  // otherwise at the end of the frame
     };
     const Case cases[] = {
-        {End::Destroyed, false},  {End::ParentDestroyed, false},   {End::ComponentDestroyed, false},
+        {End::Destroyed, false},  {End::ParentDestroyed, false},  {End::ComponentDestroyed, false},
         {End::Deactivated, true}, {End::ParentDeactivated, true}, {End::Stopped, true},
         {End::StopAll, true},
     };

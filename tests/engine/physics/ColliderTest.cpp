@@ -45,14 +45,12 @@ TEST(Colliders, CopiesKeepTheSceneFieldsAndTakeNewLargerIds) {
 TEST(Colliders, ARigidbodyOnTheObjectOrAnAncestorMakesItsCollidersMoving) {
     struct Case {
         const char* what;
-        std::function<void(PhysicsScene&, SceneObject& box)> make, unmake;
+        std::function<void(PhysicsScene&, SceneObject&box)> make, unmake;
     };
     const Case cases[] = {
-        {"on the object",
-         [](PhysicsScene&, SceneObject& box) { box.AddComponent<Rigidbody>(); },
+        {"on the object", [](PhysicsScene&, SceneObject& box) { box.AddComponent<Rigidbody>(); },
          [](PhysicsScene& s, SceneObject& box) { s.GetWorld().Destroy(*box.GetComponent<Rigidbody>()); }},
-        {"on the parent",
-         [](PhysicsScene&, SceneObject& box) { box.Parent()->AddComponent<Rigidbody>(); },
+        {"on the parent", [](PhysicsScene&, SceneObject& box) { box.Parent()->AddComponent<Rigidbody>(); },
          [](PhysicsScene& s, SceneObject& box) { s.GetWorld().Destroy(*box.Parent()->GetComponent<Rigidbody>()); }},
         {"moved under a moving parent",
          [](PhysicsScene& s, SceneObject& box) {
@@ -84,32 +82,45 @@ TEST(Colliders, ARigidbodyOnTheObjectOrAnAncestorMakesItsCollidersMoving) {
 TEST(Colliders, ShapeAndPoseChangesReachContacts) {
     struct Case {
         const char* what;
-        std::function<void(SceneObject& box, SceneObject& holder)> before, reach;
+        std::function<void(SceneObject&box, SceneObject&holder)> before, reach;
     };
     auto none = [](SceneObject&, SceneObject&) {};
     auto offsetRight = [](SceneObject& box, SceneObject&) { PhysicsScene::ColliderOf(box).offset = {kUnit, 0, 0}; };
     const Case cases[] = {
         {"size grows", none, [](SceneObject& box, SceneObject&) { PhysicsScene::ColliderOf(box).size.y = 3 * kUnit; }},
-        {"own scale grows", none, [](SceneObject& box, SceneObject&) { box.GetTransform().SetLocalScale({1, 3, 1}); }},
+        {"own scale grows", none,
+         [](SceneObject& box, SceneObject&) {
+             box.GetTransform().SetLocalScale({1, 3, 1});
+         }},
         {"parent scale grows", none,
-         [](SceneObject&, SceneObject& holder) { holder.GetTransform().SetLocalScale({1, 3, 1}); }},
+         [](SceneObject&, SceneObject& holder) {
+             holder.GetTransform().SetLocalScale({1, 3, 1});
+         }},
         {"offset moves the box down", none,
-         [](SceneObject& box, SceneObject&) { PhysicsScene::ColliderOf(box).offset = {0, -kUnit, 0}; }},
+         [](SceneObject& box, SceneObject&) {
+             PhysicsScene::ColliderOf(box).offset = {0, -kUnit, 0};
+         }},
         {"turned so that its offset points down", offsetRight,
-         [](SceneObject& box, SceneObject&) { box.GetTransform().SetLocalEulerAngles({0, 0, 270}); }},
+         [](SceneObject& box, SceneObject&) {
+             box.GetTransform().SetLocalEulerAngles({0, 0, 270});
+         }},
         {"mirrored so that its offset points back over the floor",
          [](SceneObject& box, SceneObject&) {
              // Right and down from the object: over nothing until mirrored about y.
              box.GetTransform().SetLocalPosition(Cell(1, 0));
              PhysicsScene::ColliderOf(box).offset = {kUnit, -kUnit, 0};
          },
-         [](SceneObject& box, SceneObject&) { box.GetTransform().SetLocalEulerAngles({0, 180, 0}); }},
+         [](SceneObject& box, SceneObject&) {
+             box.GetTransform().SetLocalEulerAngles({0, 180, 0});
+         }},
         {"flat on the floor, then whole again",
          [](SceneObject& box, SceneObject&) {
              box.GetTransform().SetLocalPosition(Cell(0, -1));
              box.GetTransform().SetLocalScale({1, 0, 1});
          },
-         [](SceneObject& box, SceneObject&) { box.GetTransform().SetLocalScale({1, 1, 1}); }},
+         [](SceneObject& box, SceneObject&) {
+             box.GetTransform().SetLocalScale({1, 1, 1});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -79,8 +79,8 @@ TEST(Contacts, ReportsFollowColliderIdPairsNotPlaces) {
     s.Box("F2", Cell(0, 0), false);
     s.Box("F3", Cell(1, 0), false);
     s.Box("Box", Cell(1, 1), true);
-    EXPECT_EQ(s.Step(), (Lines{"F1 begin Box", "Box begin F1", "F2 begin Box", "Box begin F2", "F3 begin Box",
-                               "Box begin F3"}));
+    EXPECT_EQ(s.Step(),
+              (Lines{"F1 begin Box", "Box begin F1", "F2 begin Box", "Box begin F2", "F3 begin Box", "Box begin F3"}));
 }
 
 TEST(Contacts, AMovingBoxTeleportedNextToAnotherReportsInThatStep) {

@@ -8,10 +8,10 @@
 
 #include <csignal>
 #include <filesystem>
-#include <iterator>
-#include <memory>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,8 +85,7 @@ TEST(Prefs, OutputIsSortedPrettyAndRawUtf8) {
 
 TEST(Prefs, AcceptsInt32LimitsAndEscapedText) {
     TempDir dir;
-    WriteBytes(dir / "prefs.json",
-               R"({"hi": 2147483647, "lo": -2147483648, "zh": "\u86c7", "s": "7"})");
+    WriteBytes(dir / "prefs.json", R"({"hi": 2147483647, "lo": -2147483648, "zh": "\u86c7", "s": "7"})");
     LogCapture log;
     Prefs prefs(dir / "prefs.json");
     EXPECT_EQ(prefs.GetInt("hi"), 2147483647);
@@ -240,7 +239,8 @@ TEST(Prefs, AFileThatCannotBeReadIsNeverReplaced) {
         std::unique_ptr<Prefs> prefs;
         auto load = [&] { prefs = std::make_unique<Prefs>(path); };
         if (c.unprivileged) LoadUnprivileged(path, load);
-        else load();
+        else
+            load();
         ASSERT_TRUE(prefs);
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_TRUE(log.Contains(path + " cannot be read")) << log.Lines()[0];
@@ -290,7 +290,7 @@ TEST(Prefs, TempFilesOfRunsKilledMidSaveGoAtTheNextStart) {
     const std::vector<std::pair<std::string, bool>> files = {
         {path + ".tmp-" + dead + "-0", false},  // killed mid-save
         {path + ".tmp-" + dead + "-12", false},
-        {path + ".tmp-" + live + "-3", true},  // a live run saving right now
+        {path + ".tmp-" + live + "-3", true},   // a live run saving right now
         {path + ".tmp-x" + dead + "-0", true},  // not a name saves make
         {dir / "other.json.tmp-" + dead + "-0", true},
     };

@@ -62,14 +62,15 @@ TEST(Animator, TriggersAndBooleansChangeStateAtOnce) {
         const char* sprite;
     };
     const Step steps[] = {
-        {"bool+", "Walk", "walk0"},  {"bool+", "Walk", "walk0"},   {"trigger", "Walk", "walk0"},
+        {"bool+", "Walk", "walk0"}, {"bool+", "Walk", "walk0"}, {"trigger", "Walk", "walk0"},
         {"bool-", "Jump", "jump0"},  // back in Idle, the waiting trigger is consumed at once
         {"bool-", "Jump", "jump0"},
     };
     for (const Step& s : steps) {
         std::string call = s.call;
         if (call == "trigger") f.anim.SetTrigger("Jump");
-        else f.anim.SetBool("Walking", call == "bool+");
+        else
+            f.anim.SetBool("Walking", call == "bool+");
         EXPECT_EQ(f.anim.CurrentState(), s.state) << "after " << call;
         EXPECT_EQ(f.Shown(), s.sprite) << "after " << call;
     }

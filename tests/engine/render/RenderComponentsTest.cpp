@@ -5,7 +5,6 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Sprites.h"
-#include "engine/render/Sprites.h"
 #include "support/TestWorld.h"
 
 namespace engine {

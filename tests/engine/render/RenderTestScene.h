@@ -67,8 +67,7 @@ inline testing::AssertionResult Near(Color actual, Color expected, float toleran
 
 class RenderTestScene {
 public:
-    explicit RenderTestScene(std::string fontPath = FindSystemFont())
-        : renderer(assets.Path(), std::move(fontPath)) {
+    explicit RenderTestScene(std::string fontPath = FindSystemFont()) : renderer(assets.Path(), std::move(fontPath)) {
         SceneObject& cam = t.Create("Main Camera");
         cam.SetTag("MainCamera");
         cam.GetTransform().SetPosition({0, 0, -10});

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Quat.h"
 #include "RenderTestScene.h"
+#include "engine/core/Quat.h"
 
 namespace engine {
 namespace {
@@ -140,8 +140,8 @@ TEST(SceneRender, MasksCutRenderersThatInteractWithThemAtCoveredOrders) {
          true, true},
         {"outside, disabled mask", MaskInteraction::VisibleOutsideMask, false, 0, 0, MaskState::Disabled, true, true},
         {"outside, inactive mask", MaskInteraction::VisibleOutsideMask, false, 0, 0, MaskState::Inactive, true, true},
-        {"outside, mask alpha below one half", MaskInteraction::VisibleOutsideMask, false, 0, 0, MaskState::Faint,
-         true, true},
+        {"outside, mask alpha below one half", MaskInteraction::VisibleOutsideMask, false, 0, 0, MaskState::Faint, true,
+         true},
         {"inside", MaskInteraction::VisibleInsideMask, false, 0, 0, MaskState::Plain, true, false},
         {"inside, range missing it", MaskInteraction::VisibleInsideMask, true, 0, 1, MaskState::Plain, false, false},
         {"no interaction", MaskInteraction::None, false, 0, 0, MaskState::Plain, true, true},

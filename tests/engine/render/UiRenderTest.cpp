@@ -133,7 +133,7 @@ TEST(UiRender, LongTextWrapsOnTheRectsWidth) {
     ASSERT_FALSE(FindSystemFont().empty());
     const ScreenRect rect{660, 240, 600, 600};  // 300 target pixels wide
     for (const std::string& text : {std::string("Push the box onto the ledge to reach the gate"),
-                                   std::string("把箱子推到平台上就能到达出口了呢")}) {
+                                    std::string("把箱子推到平台上就能到达出口了呢")}) {
         RenderTestScene s;
         TextLabel& label = AddElement<TextLabel>(s, "Label", {rect.x, rect.y}, {rect.width, rect.height});
         label.text = text;

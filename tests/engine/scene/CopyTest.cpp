@@ -111,8 +111,7 @@ TEST(Copy, PlacesTheCopyAtAGivenWorldPose) {
     SceneObject& holder = tw.Create("Holder");
     holder.GetTransform().SetPosition({3, 0, 0});
     holder.GetTransform().SetEulerAngles({0, 0, 180});
-    SceneObject& copy =
-        tw.world.Copy(l.child->Object(), &holder, Vec3(0.6f, -0.6f, 0), Quat::FromEuler({0, 0, 270}));
+    SceneObject& copy = tw.world.Copy(l.child->Object(), &holder, Vec3(0.6f, -0.6f, 0), Quat::FromEuler({0, 0, 270}));
     EXPECT_EQ(copy.GetTransform().Position(), Vec3(0.6f, -0.6f, 0));
     EXPECT_NEAR(copy.GetTransform().EulerAngles().z, 270, 1e-3);
     EXPECT_EQ(copy.GetTransform().LocalPosition(), Vec3(2.4f, 0.6f, 0));
@@ -126,13 +125,26 @@ TEST(Copy, HooksOfCopiesRunAsTheirActivityAllows) {
         Lines atCopy, firstFrame, afterActivation, frameAfterActivation;
     };
     const Case cases[] = {
-        {"a copy of an active object is created at once", true, false,
+        {"a copy of an active object is created at once",
+         true,
+         false,
          {"Root:Create", "Root:Activate", "Child:Create"},
-         {"Root:SceneStart", "Root:Frame"}, {}, {"Root:Step", "Root:Frame"}},
-        {"a copy of an inactive object waits for activation", false, false, {}, {},
-         {"Root:Create", "Root:Activate", "Child:Create"}, {"Root:SceneStart", "Root:Step", "Root:Frame"}},
-        {"a snapshot copy starts only when it is activated", true, true,
-         {"Root:Create", "Root:Activate", "Child:Create", "Root:Deactivate"}, {}, {"Root:Activate"},
+         {"Root:SceneStart", "Root:Frame"},
+         {},
+         {"Root:Step", "Root:Frame"}},
+        {"a copy of an inactive object waits for activation",
+         false,
+         false,
+         {},
+         {},
+         {"Root:Create", "Root:Activate", "Child:Create"},
+         {"Root:SceneStart", "Root:Step", "Root:Frame"}},
+        {"a snapshot copy starts only when it is activated",
+         true,
+         true,
+         {"Root:Create", "Root:Activate", "Child:Create", "Root:Deactivate"},
+         {},
+         {"Root:Activate"},
          {"Root:SceneStart", "Root:Step", "Root:Frame"}},
     };
     for (const Case& c : cases) {

@@ -26,9 +26,8 @@ TEST(Destroy, MarksNowAndDestroysAtTheEndOfTheFrame) {
         if (&p == &parent && hook == "Frame") tw.world.Destroy(parent.Object());
     };
     tw.Frames(1);
-    EXPECT_EQ(tw.Take(), (Lines{"Parent:Step", "Child:Step", "Other:Step", "Parent:Frame", "Child:Frame",
-                                "Other:Frame", "Parent:Deactivate", "Child:Deactivate", "Parent:Destroy",
-                                "Child:Destroy"}));
+    EXPECT_EQ(tw.Take(), (Lines{"Parent:Step", "Child:Step", "Other:Step", "Parent:Frame", "Child:Frame", "Other:Frame",
+                                "Parent:Deactivate", "Child:Deactivate", "Parent:Destroy", "Child:Destroy"}));
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRef) << "destroying a parent takes its children";
     EXPECT_FALSE(childProbe) << "a Ref to a component of a destroyed child reads empty";

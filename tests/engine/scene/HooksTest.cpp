@@ -60,8 +60,8 @@ TEST(Hooks, FollowCreationActivationAndTheFrame) {
              a.Object().SetActive(true);
              Frame(tw);
          },
-         {"A:Create", "A:Activate", "#1", "A:SceneStart", "A:Frame", "A:Deactivate", "#2", "A:Activate", "#3",
-          "A:Step", "A:Frame"}},
+         {"A:Create", "A:Activate", "#1", "A:SceneStart", "A:Frame", "A:Deactivate", "#2", "A:Activate", "#3", "A:Step",
+          "A:Frame"}},
         {"activation hooks follow active and enabled together",
          [](ProbeWorld& tw) {
              Probe& a = tw.Probed("A");
@@ -104,8 +104,8 @@ TEST(Hooks, FollowCreationActivationAndTheFrame) {
              Frame(tw);
              Frame(tw);
          },
-         {"A:Create", "A:Activate", "#1", "A:SceneStart", "A:Frame", "B:Create", "B:Activate", "#2",
-          "B:SceneStart", "A:Step", "B:Step", "A:Frame", "B:Frame"}},
+         {"A:Create", "A:Activate", "#1", "A:SceneStart", "A:Frame", "B:Create", "B:Activate", "#2", "B:SceneStart",
+          "A:Step", "B:Step", "A:Frame", "B:Frame"}},
         {"a component added in a scene start starts in the same frame",
          [](ProbeWorld& tw) {
              tw.Probed("A");

@@ -30,8 +30,8 @@ TEST(Ref, ReadsConvertsAndComparesUntilTheTargetIsDestroyed) {
     tw.world.Destroy(a.Object());
     EXPECT_TRUE(ra && asComponent && object) << "marked, not yet destroyed";
     tw.Frames(1);
-    for (bool alive : {static_cast<bool>(ra), static_cast<bool>(ra2), static_cast<bool>(asComponent),
-                       static_cast<bool>(object)})
+    for (bool alive :
+         {static_cast<bool>(ra), static_cast<bool>(ra2), static_cast<bool>(asComponent), static_cast<bool>(object)})
         EXPECT_FALSE(alive);
     EXPECT_EQ(ra.Get(), nullptr);
     EXPECT_EQ(object.Get(), nullptr);

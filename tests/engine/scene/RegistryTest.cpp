@@ -137,8 +137,8 @@ TEST(Registry, OperationsDescribeTheirArgumentAndHostReach) {
         bool host;
     };
     const Case cases[] = {
-        {"Bump", ArgKind::None, false},    {"Add", ArgKind::Int, false},   {"SetScale", ArgKind::Float, false},
-        {"Say", ArgKind::String, false},   {"Light", ArgKind::Bool, true}, {"HostBump", ArgKind::None, true},
+        {"Bump", ArgKind::None, false},  {"Add", ArgKind::Int, false},   {"SetScale", ArgKind::Float, false},
+        {"Say", ArgKind::String, false}, {"Light", ArgKind::Bool, true}, {"HostBump", ArgKind::None, true},
     };
     for (const Case& c : cases) {
         const OperationInfo* op = t.FindOperation(c.op);

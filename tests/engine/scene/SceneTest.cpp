@@ -47,9 +47,10 @@ TEST(Scene, ObjectsAreFoundByPathWithSiblingIndices) {
         SceneObject* found;
     };
     const Case cases[] = {
-        {"Level", &level}, {"Level/Box", &b0},      {"Level/Box[0]", &b0}, {"Level/Box[1]", &b1},
-        {"Level/Box[1]/Lid", &lid}, {"Level/Box[2]", nullptr}, {"Level/Lid", nullptr}, {"Level/Odd[x]", &odd},
-        {"Nothing", nullptr}, {"", nullptr}, {"Level/", nullptr},
+        {"Level", &level},      {"Level/Box", &b0},         {"Level/Box[0]", &b0},
+        {"Level/Box[1]", &b1},  {"Level/Box[1]/Lid", &lid}, {"Level/Box[2]", nullptr},
+        {"Level/Lid", nullptr}, {"Level/Odd[x]", &odd},     {"Nothing", nullptr},
+        {"", nullptr},          {"Level/", nullptr},
     };
     for (const Case& c : cases) EXPECT_EQ(s.Find(c.path), c.found) << c.path;
     EXPECT_EQ(lid.Path(), "Level/Box/Lid");
@@ -84,8 +85,8 @@ TEST(Scene, LoadingReplacesTheSceneAndKeepsWhatWasKept) {
     tw.Take();
 
     ASSERT_TRUE(tw.world.LoadSceneNow("Play"));
-    EXPECT_EQ(tw.Take(), (Lines{"Menu:Deactivate", "Menu:Destroy", "Board:Create", "Board:Activate",
-                                "Cell:Create", "Cell:Activate"}));
+    EXPECT_EQ(tw.Take(), (Lines{"Menu:Deactivate", "Menu:Destroy", "Board:Create", "Board:Activate", "Cell:Create",
+                                "Cell:Activate"}));
     EXPECT_FALSE(menuRef);
     ASSERT_TRUE(keeperRef);
     EXPECT_TRUE(keeper.IsActiveAndEnabled());
@@ -93,8 +94,7 @@ TEST(Scene, LoadingReplacesTheSceneAndKeepsWhatWasKept) {
     EXPECT_EQ(tw.world.ActiveScene().Name(), "Play");
     tw.Frames(1);
     EXPECT_EQ(tw.Take(), (Lines{"Board:SceneStart", "Cell:SceneStart", "Board:Step", "Cell:Step", "Keeper:Step",
-                                "KeptChild:Step", "Board:Frame", "Cell:Frame", "Keeper:Frame",
-                                "KeptChild:Frame"}))
+                                "KeptChild:Step", "Board:Frame", "Cell:Frame", "Keeper:Frame", "KeptChild:Frame"}))
         << "kept objects start only once";
 }
 
@@ -112,8 +112,8 @@ TEST(Scene, LoadSceneWaitsForTheEndOfTheFrame) {
     EXPECT_EQ(tw.Take(), (Lines{"Menu:Step", "Menu:Frame", "Menu:Deactivate", "Menu:Destroy", "Board:Create",
                                 "Board:Activate", "Cell:Create", "Cell:Activate"}));
     tw.Frames(1);
-    EXPECT_EQ(tw.Take(), (Lines{"Board:SceneStart", "Cell:SceneStart", "Board:Step", "Cell:Step", "Board:Frame",
-                                "Cell:Frame"}));
+    EXPECT_EQ(tw.Take(),
+              (Lines{"Board:SceneStart", "Cell:SceneStart", "Board:Step", "Cell:Step", "Board:Frame", "Cell:Frame"}));
 }
 
 TEST(Scene, AFailingBuilderLeavesTheCurrentScene) {

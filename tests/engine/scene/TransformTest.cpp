@@ -65,10 +65,8 @@ TEST(Transform, PointsMapThroughTheParentChain) {
         Vec3 local, world;
     };
     const Case cases[] = {
-        {&grand.GetTransform(), {0, 0, 0}, {1, 0, 0}},
-        {&grand.GetTransform(), {1, 0, 0}, {1, 2, 0}},
-        {&parent.GetTransform(), {0, 0, 0}, {1, 2, 0}},
-        {&child.GetTransform(), {0, 0, 0}, {-1, 2, 0}},
+        {&grand.GetTransform(), {0, 0, 0}, {1, 0, 0}},     {&grand.GetTransform(), {1, 0, 0}, {1, 2, 0}},
+        {&parent.GetTransform(), {0, 0, 0}, {1, 2, 0}},    {&child.GetTransform(), {0, 0, 0}, {-1, 2, 0}},
         {&child.GetTransform(), {0.5f, 0, 0}, {-1, 3, 0}},
     };
     for (const Case& c : cases) {

@@ -86,21 +86,16 @@ TEST(ButtonBinding, BadBindingsAreRefusedWithTheReason) {
         const char* binding;
         const char* reason;
     } cases[] = {
-        {R"({"target": "Probe", "component": "Nope", "operation": "Poke"})",
-         "no component type named \"Nope\""},
-        {R"({"target": "Probe", "component": "Probe", "operation": "Fly"})",
-         "Probe has no operation named \"Fly\""},
-        {R"({"target": "Probe", "component": "Probe", "operation": "Poke", "argument": "x"})",
-         "takes no argument"},
+        {R"({"target": "Probe", "component": "Nope", "operation": "Poke"})", "no component type named \"Nope\""},
+        {R"({"target": "Probe", "component": "Probe", "operation": "Fly"})", "Probe has no operation named \"Fly\""},
+        {R"({"target": "Probe", "component": "Probe", "operation": "Poke", "argument": "x"})", "takes no argument"},
         {R"({"target": "Probe", "component": "Probe", "operation": "Add", "argument": "three"})",
          "Probe.Add: bad argument \"three\""},
-        {R"({"target": "Missing", "component": "Probe", "operation": "Poke"})",
-         "Probe.Poke: no object at \"Missing\""},
+        {R"({"target": "Missing", "component": "Probe", "operation": "Poke"})", "Probe.Poke: no object at \"Missing\""},
         {R"({"target": "Button", "component": "Probe", "operation": "Poke"})",
          "Probe.Poke: the object at \"Button\" has no Probe"},
         {R"({"target": "Probe", "component": "Probe"})", "missing \"operation\""},
-        {R"({"target": "Probe", "component": "Probe", "operation": "Poke", "arg": "1"})",
-         "unknown key \"arg\""},
+        {R"({"target": "Probe", "component": "Probe", "operation": "Poke", "arg": "1"})", "unknown key \"arg\""},
         {R"("Probe.Poke")", "expected an object"},
     };
     for (auto& c : cases) {

@@ -58,18 +58,25 @@ TEST(Button, PressesHitItsAnchoredRectangleOnly) {
 }
 
 TEST(Button, TopmostPressableButtonTakesThePress) {
-    enum class Upper { Later, Child, Earlier, NotInteractable, Disabled, Inactive, InInactivePanel,
-                       BlockingImage, PlainImage };
+    enum class Upper {
+        Later,
+        Child,
+        Earlier,
+        NotInteractable,
+        Disabled,
+        Inactive,
+        InInactivePanel,
+        BlockingImage,
+        PlainImage
+    };
     struct Case {
         Upper upper;
         const char* receiver;  // "upper", "lower" or ""
     };
     const Case cases[] = {
-        {Upper::Later, "upper"},          {Upper::Child, "upper"},
-        {Upper::Earlier, "lower"},        {Upper::NotInteractable, "lower"},
-        {Upper::Disabled, "lower"},       {Upper::Inactive, "lower"},
-        {Upper::InInactivePanel, "lower"}, {Upper::BlockingImage, ""},
-        {Upper::PlainImage, "lower"},
+        {Upper::Later, "upper"},           {Upper::Child, "upper"},    {Upper::Earlier, "lower"},
+        {Upper::NotInteractable, "lower"}, {Upper::Disabled, "lower"}, {Upper::Inactive, "lower"},
+        {Upper::InInactivePanel, "lower"}, {Upper::BlockingImage, ""}, {Upper::PlainImage, "lower"},
     };
     for (const Case& c : cases) {
         TestWorld t;

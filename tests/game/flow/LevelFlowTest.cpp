@@ -51,11 +51,9 @@ TEST(LevelFlow, OpensTheLevelReachedOrAskedForWithItsLabel) {
         const char* label;
     };
     const Case cases[] = {
-        {-1, -1, Language::Chinese, 0, "关卡 1"},
-        {3, -1, Language::English, 3, "Level 4"},
-        {3, -1, Language::Chinese, 3, "关卡 4"},
-        {4, -1, Language::English, 4, "Level 5"},
-        {4, 1, Language::English, 1, "Level 2"},  // a level tile asked for level 1
+        {-1, -1, Language::Chinese, 0, "关卡 1"},    {3, -1, Language::English, 3, "Level 4"},
+        {3, -1, Language::Chinese, 3, "关卡 4"},     {4, -1, Language::English, 4, "Level 5"},
+        {4, 1, Language::English, 1, "Level 2"},      // a level tile asked for level 1
         {12, -1, Language::English, 11, "Level 12"},  // every level completed: the last one again
         {99, -1, Language::English, 11, "Level 12"},  // a damaged save names no level of ours
     };

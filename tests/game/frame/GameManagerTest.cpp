@@ -25,10 +25,9 @@ TEST(GameManager, UnitifyFollowsTheFloatSteps) {
     };
     // Outputs are the floats the float steps give, not value / unit rounded.
     const Case cases[] = {
-        {0.0f, 0.0f},   {-0.0f, 0.0f},    {0.29f, 0.0f},   {0.3f, 0.0f},  {0.31f, 0.6f},
-        {-0.3f, 0.0f},  {-0.31f, -0.6f},  {0.59f, 0.6f},   {0.9f, 0.6f},  {-0.9f, -0.6f},
-        {1.0f, 1.2f},   {1.2f, 1.2f},     {1.5f, 1.2f},    {1.79f, 1.8000001f},
-        {2.95f, 3.0f},  {-2.1f, -1.8000001f},
+        {0.0f, 0.0f},    {-0.0f, 0.0f},       {0.29f, 0.0f}, {0.3f, 0.0f},         {0.31f, 0.6f}, {-0.3f, 0.0f},
+        {-0.31f, -0.6f}, {0.59f, 0.6f},       {0.9f, 0.6f},  {-0.9f, -0.6f},       {1.0f, 1.2f},  {1.2f, 1.2f},
+        {1.5f, 1.2f},    {1.79f, 1.8000001f}, {2.95f, 3.0f}, {-2.1f, -1.8000001f},
     };
     for (const Case& c : cases) {
         float got = GameManager::Unitify(c.in);

@@ -25,17 +25,18 @@ TEST(GuideManager, StepWords) {
         Vec3 direction;
         const char* word;
     };
-    const Case cases[] = {{{0, 1, 0}, "up"},     {{0, u, 0}, "up"},       {{0, -1, 0}, "down"}, {{0, -u, 0}, "down"},
-                          {{-1, 0, 0}, "left"},  {{-u, 0, 0}, "left"},    {{1, 0, 0}, "right"}, {{0, 0, 0}, "right"},
-                          {{u, u, 0}, "right"}};
-    for (const Case& c : cases) EXPECT_EQ(GuideManager::DirectionToString(c.direction), c.word) << c.direction.ToString();
+    const Case cases[] = {{{0, 1, 0}, "up"},    {{0, u, 0}, "up"},    {{0, -1, 0}, "down"},
+                          {{0, -u, 0}, "down"}, {{-1, 0, 0}, "left"}, {{-u, 0, 0}, "left"},
+                          {{1, 0, 0}, "right"}, {{0, 0, 0}, "right"}, {{u, u, 0}, "right"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GuideManager::DirectionToString(c.direction), c.word) << c.direction.ToString();
 
     struct Back {
         const char* word;
         Vec3 step;
     };
-    const Back backs[] = {{"up", {0, u, 0}},   {"down", {0, -u, 0}}, {"left", {-u, 0, 0}}, {"right", {u, 0, 0}},
-                          {"Up", {u, 0, 0}},   {"", {u, 0, 0}},      {"left\r", {u, 0, 0}}};
+    const Back backs[] = {{"up", {0, u, 0}}, {"down", {0, -u, 0}}, {"left", {-u, 0, 0}}, {"right", {u, 0, 0}},
+                          {"Up", {u, 0, 0}}, {"", {u, 0, 0}},      {"left\r", {u, 0, 0}}};
     for (const Back& b : backs) EXPECT_TRUE(GuideManager::StringToDirection(b.word).Exactly(b.step)) << b.word;
 }
 

@@ -33,17 +33,17 @@ TEST(GuideRecords, LinesAreMatchedToLevelsByTheirFirstNumber) {
     const std::string file =
         "level0.guide/right,right,up,left\n"
         "level3.guide/up,up\n"
-        "3/left\n"              // the first number and what follows the first "/" are all that count
+        "3/left\n"  // the first number and what follows the first "/" are all that count
         "level7.guide/\n"
         "no digits at all\n"
-        "level99.guide/up\n"    // no such level
+        "level99.guide/up\n"  // no such level
         "level0000099.guide/up\n"
         "level00008.guide/up,down\n"  // leading zeros change no number
         "level5.guide/down\n";
     Records r(&file);
     ASSERT_EQ(r.guide->Records.size(), 13u);
-    const std::vector<std::string> want = {"right,right,up,left", "", "", "left", "", "down", "", "", "up,down", "", "",
-                                           "", ""};
+    const std::vector<std::string> want = {
+        "right,right,up,left", "", "", "left", "", "down", "", "", "up,down", "", "", "", ""};
     EXPECT_EQ(r.guide->Records, want);
     EXPECT_TRUE(r.tw.log.Contains("读取成功"));
 }
@@ -89,8 +89,7 @@ TEST(GuideRecords, ARecordingReplacesTheWholeWrittenFile) {
     Records r(&file);
     testing_support::WriteBytes(r.tw.dataDir / "guide.txt", "old line one\nold line two\nold three\n");
     r.guide->Recording = true;
-    for (const char* w : {"right", "right", "up", "left"})
-        r.guide->RecordStep(GuideManager::StringToDirection(w));
+    for (const char* w : {"right", "right", "up", "left"}) r.guide->RecordStep(GuideManager::StringToDirection(w));
     r.guide->EndRecording();  // no level manager: the first level
     EXPECT_FALSE(r.guide->Recording);
     std::string want;

@@ -82,8 +82,8 @@ TEST_F(LevelBuilderTest, BlocksAndSnakeAreMadeAtTheirCellsInTheirLayers) {
         EXPECT_EQ(c.GetComponent<engine::Rigidbody>(), nullptr) << "blocks are static";
         blocks.push_back(c.GetTransform().LocalPosition());
     }
-    const std::vector<Vec3> expectedBlocks = {{1 * u, 0, 0}, {-2 * u, -1 * u, 0}, {-1 * u, -1 * u, 0},
-                                              {0, -1 * u, 0},  {1 * u, -1 * u, 0}};
+    const std::vector<Vec3> expectedBlocks = {
+        {1 * u, 0, 0}, {-2 * u, -1 * u, 0}, {-1 * u, -1 * u, 0}, {0, -1 * u, 0}, {1 * u, -1 * u, 0}};
     ASSERT_EQ(blocks.size(), expectedBlocks.size());
     for (std::size_t i = 0; i < blocks.size(); ++i) EXPECT_TRUE(blocks[i].Exactly(expectedBlocks[i])) << i;
 

@@ -68,8 +68,8 @@ TEST_F(LevelCollidersTest, OnlyAPieceSunkIntoItsFloorTouches) {
 
     struct Case {
         const char* what;
-        Vec3 offset;         // of the neighbour from the moving piece
-        int neighbour;       // 0 block, 1 gate, 2 another piece of the same template
+        Vec3 offset;    // of the neighbour from the moving piece
+        int neighbour;  // 0 block, 1 gate, 2 another piece of the same template
         bool touches;
     };
     const Case cases[] = {

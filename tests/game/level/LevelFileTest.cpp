@@ -25,11 +25,11 @@ TEST(LevelFile, GoodGridGivesCellsChainAndPlaces) {
         "name: Level 7\n"
         "speed: 2500\n"
         "\n"
-        "..*...O\r\n"   // a line ending from Windows
-        ".v<   \n"      // blanks are empty, trailing ones too
-        ".>H.$\n"       // a short row
+        "..*...O\r\n"  // a line ending from Windows
+        ".v<   \n"     // blanks are empty, trailing ones too
+        ".>H.$\n"      // a short row
         "#######\n"
-        "\n";           // not a row
+        "\n";  // not a row
     auto parsed = ParseLevel(text, "levels/t.txt");
     ASSERT_TRUE(parsed.Ok()) << parsed.ErrorMessage();
     const LevelData& l = parsed.Value();
@@ -68,10 +68,10 @@ TEST(LevelFile, CellCentresAreWholeMultiplesOfTheUnitAroundTheOrigin) {
     };
     const float u = 0.6f;
     const Case cases[] = {
-        {5, 3, {0, 0}, {-2 * u, 1 * u, 0}},   // odd sides: the middle cell is the origin
+        {5, 3, {0, 0}, {-2 * u, 1 * u, 0}},  // odd sides: the middle cell is the origin
         {5, 3, {2, 1}, {0, 0, 0}},
         {5, 3, {4, 2}, {2 * u, -1 * u, 0}},
-        {4, 2, {0, 0}, {-2 * u, 1 * u, 0}},   // even sides: half a cell up and left
+        {4, 2, {0, 0}, {-2 * u, 1 * u, 0}},  // even sides: half a cell up and left
         {4, 2, {3, 1}, {1 * u, 0, 0}},
         {29, 16, {0, 0}, {-14 * u, 8 * u, 0}},
         {29, 16, {28, 15}, {14 * u, -7 * u, 0}},
@@ -83,8 +83,8 @@ TEST(LevelFile, CellCentresAreWholeMultiplesOfTheUnitAroundTheOrigin) {
         l.height = c.height;
         Vec3 p = l.Position(c.cell);
         // Formed as n * unit, so exactly the grid's own values.
-        EXPECT_TRUE(p.Exactly(c.expected)) << c.width << "x" << c.height << " cell " << c.cell.col << ","
-                                           << c.cell.row << " at " << p.x << "," << p.y;
+        EXPECT_TRUE(p.Exactly(c.expected))
+            << c.width << "x" << c.height << " cell " << c.cell.col << "," << c.cell.row << " at " << p.x << "," << p.y;
     }
 }
 
@@ -111,14 +111,20 @@ TEST(LevelFile, BrokenFilesAreRefusedWithFileLineAndColumn) {
         // Header.
         {"malformed header", "name Level\nmap:\n>>H\n", "t.txt:1:1: malformed header line"},
         {"unknown key", "name: L\nsize: 3\nmap:\n>>H\n", "t.txt:2:1: unknown header key \"size\""},
-        {"speed not a number", "name: L\nspeed: fast\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000"},
+        {"speed not a number", "name: L\nspeed: fast\nmap:\n>>H\n",
+         "t.txt:2:8: speed: expected a number from 1 to 10000"},
         {"speed zero", "name: L\nspeed: 0\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000"},
         {"speed with junk", "name: L\nspeed: 50x\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000"},
-        {"speed below 1", "name: L\nspeed: 0.5\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000, got \"0.5\""},
-        {"speed above 10000", "name: L\nspeed:  10000.5\nmap:\n>>H\n", "t.txt:2:9: speed: expected a number from 1 to 10000"},
-        {"speed beyond a float", "name: L\nspeed: 1e39\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000"},
-        {"speed that a float holds as 0", "name: L\nspeed: 1e-46\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000"},
-        {"speed not a number at all", "name: L\nspeed: nan\nmap:\n>>H\n", "t.txt:2:8: speed: expected a number from 1 to 10000"},
+        {"speed below 1", "name: L\nspeed: 0.5\nmap:\n>>H\n",
+         "t.txt:2:8: speed: expected a number from 1 to 10000, got \"0.5\""},
+        {"speed above 10000", "name: L\nspeed:  10000.5\nmap:\n>>H\n",
+         "t.txt:2:9: speed: expected a number from 1 to 10000"},
+        {"speed beyond a float", "name: L\nspeed: 1e39\nmap:\n>>H\n",
+         "t.txt:2:8: speed: expected a number from 1 to 10000"},
+        {"speed that a float holds as 0", "name: L\nspeed: 1e-46\nmap:\n>>H\n",
+         "t.txt:2:8: speed: expected a number from 1 to 10000"},
+        {"speed not a number at all", "name: L\nspeed: nan\nmap:\n>>H\n",
+         "t.txt:2:8: speed: expected a number from 1 to 10000"},
         {"name twice", "name: L\nname: M\nmap:\n>>H\n", "t.txt:2:1: name is given twice"},
         {"empty name", "name:\nmap:\n>>H\n", "t.txt:1:6: name: expected a level name"},
         {"slash in name", "name: a/b\nmap:\n>>H\n", "t.txt:1:8: name: a name may not contain '/'"},
@@ -131,7 +137,8 @@ TEST(LevelFile, BrokenFilesAreRefusedWithFileLineAndColumn) {
         {"unknown character", Level(".x>H\n"), "t.txt:3:2: unknown character 'x'"},
         {"upper-case V", Level(">>H\n..V\n"), "t.txt:4:3: unknown character 'V'"},
         {"tab", Level(">>H\t\n"), "t.txt:3:4: unknown character byte 0x09"},
-        {"too wide", Level(">>H" + Repeat('.', 27) + "\n"), "t.txt:3:30: the map is 30 columns wide; the camera shows at most 29"},
+        {"too wide", Level(">>H" + Repeat('.', 27) + "\n"),
+         "t.txt:3:30: the map is 30 columns wide; the camera shows at most 29"},
         {"too tall", Level(tall), "t.txt:19:1: the map has more than 16 rows"},
         {"second gate", Level(">>H.O\n....O\n"), "t.txt:4:5: a second gate (the first is at 3:5)"},
         // The snake's head.
@@ -145,10 +152,13 @@ TEST(LevelFile, BrokenFilesAreRefusedWithFileLineAndColumn) {
         {"into food", Level(">>H*<\n"), "t.txt:3:5: the segment '<' points at '*' at 3:4"},
         {"into an empty cell", Level(">>H.<\n"), "t.txt:3:5: the segment '<' points at an empty cell at 3:4"},
         {"into a blank", Level(">>H <\n"), "t.txt:3:5: the segment '<' points at an empty cell at 3:4"},
-        {"into the padding of a short row", Level(">>H\n>\n"), "t.txt:4:1: the segment '>' points at an empty cell at 4:2"},
+        {"into the padding of a short row", Level(">>H\n>\n"),
+         "t.txt:4:1: the segment '>' points at an empty cell at 4:2"},
         // One chain, one tail.
-        {"two tails at the head", Level(">>H<<\n"), "t.txt:3:3: the snake branches: the segments at 3:2 and 3:4 both point here"},
-        {"branch along the body", Level(">>>H\n.^..\n"), "t.txt:3:2: the snake branches: the segments at 3:1 and 4:2 both point here"},
+        {"two tails at the head", Level(">>H<<\n"),
+         "t.txt:3:3: the snake branches: the segments at 3:2 and 3:4 both point here"},
+        {"branch along the body", Level(">>>H\n.^..\n"),
+         "t.txt:3:2: the snake branches: the segments at 3:1 and 4:2 both point here"},
         {"loop of two", Level(">>H\n><.\n"), "t.txt:4:1: the segment '>' does not lead to the head"},
         {"loop of four", Level(">>H..\n...>v\n...^<\n"), "t.txt:4:4: the segment '>' does not lead to the head"},
         {"one segment", Level(".>H\n"), "t.txt:3:3: the snake needs at least two segments behind its head, it has 1"},
@@ -170,7 +180,8 @@ TEST(LevelFile, MissingFileNamesTheLabel) {
 
 TEST(LevelFile, SpeedsAtTheEndsOfTheRangeAreKeptExactly) {
     for (float speed : {1.0f, 10000.0f}) {
-        auto parsed = ParseLevel("name: L\nspeed: " + std::to_string(static_cast<int>(speed)) + "\nmap:\n>>H\n", "t.txt");
+        auto parsed =
+            ParseLevel("name: L\nspeed: " + std::to_string(static_cast<int>(speed)) + "\nmap:\n>>H\n", "t.txt");
         ASSERT_TRUE(parsed.Ok()) << parsed.ErrorMessage();
         EXPECT_EQ(parsed.Value().speed, speed);
     }
@@ -179,8 +190,10 @@ TEST(LevelFile, SpeedsAtTheEndsOfTheRangeAreKeptExactly) {
 TEST(LevelFile, AFileThatIsNoFileIsRefusedAtOnce) {
     testing_support::TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0644), 0);
-    const std::pair<std::string, const char*> cases[] = {
-        {"/dev/zero", "a device"}, {"/dev/urandom", "a device"}, {dir / "fifo.txt", "a FIFO"}, {dir.Path(), "a folder"}};
+    const std::pair<std::string, const char*> cases[] = {{"/dev/zero", "a device"},
+                                                         {"/dev/urandom", "a device"},
+                                                         {dir / "fifo.txt", "a FIFO"},
+                                                         {dir.Path(), "a folder"}};
     for (auto& [path, why] : cases) {
         auto parsed = LoadLevelFile(path, "levels/odd.txt");
         ASSERT_FALSE(parsed.Ok()) << path;

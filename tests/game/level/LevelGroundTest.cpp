@@ -41,8 +41,7 @@ const GroundCase groundCases[] = {
     {{3, 2}, "level/ground_rd", false},  // food below counts as open
     {{1, 3}, "level/ground_dl", false},  // the snake below counts as open
     {{5, 2}, "level/ground_url", true},  // off the map counts as open
-    {{5, 3}, "level/ground_rd", false},
-    {{4, 3}, "level/ground_udl", true},
+    {{5, 3}, "level/ground_rd", false}, {{4, 3}, "level/ground_udl", true},
 };
 
 class LevelGroundTest : public ::testing::Test {

@@ -36,8 +36,7 @@ protected:
     /// Loads a play scene of the managers and the level; false (with a failure) when refused.
     bool Load(const LevelData& data) {
         tw.world.SetSceneBuilder([this, data](engine::World&, const std::string&, engine::Scene& into) {
-            if (auto s = engine::LoadSceneJson(store, nlohmann::json::parse(managersScene), "play", into); !s)
-                return s;
+            if (auto s = engine::LoadSceneJson(store, nlohmann::json::parse(managersScene), "play", into); !s) return s;
             auto built = BuildLevel(store, data, into);
             if (!built) return engine::Status(engine::Error{built.ErrorMessage()});
             levelName = built.Value()->Name();

@@ -55,7 +55,8 @@ struct MenuScene {
     void PressTile(int i) {
         auto tiles = Tiles();
         ASSERT_LT(i, static_cast<int>(tiles.size()));
-        engine::Vec3 at = tiles[static_cast<std::size_t>(i)]->Object().GetComponent<engine::UiElement>()->Rect().Center();
+        engine::Vec3 at =
+            tiles[static_cast<std::size_t>(i)]->Object().GetComponent<engine::UiElement>()->Rect().Center();
         tw.Click(at.x, at.y);
         tw.Frames(1);
     }
@@ -76,7 +77,8 @@ std::string Looks(MenuScene& m) {
         const bool open = t->availableImg->ActiveSelf();
         const bool completed = t->completeImg->ActiveSelf();
         EXPECT_NE(locked, open) << "tile " << t->levelNo << " is either locked or open";
-        EXPECT_EQ(t->enterBtn->Object().ActiveSelf(), open) << "tile " << t->levelNo << ": the enter control goes with the open look";
+        EXPECT_EQ(t->enterBtn->Object().ActiveSelf(), open)
+            << "tile " << t->levelNo << ": the enter control goes with the open look";
         EXPECT_FALSE(locked && completed) << "tile " << t->levelNo;
         out += locked ? 'L' : completed ? 'C' : 'O';
     }
@@ -95,7 +97,8 @@ TEST(LevelMenu, BuildsOneTilePerLevelInOrderLaidOutInRows) {
         engine::Vec3 c = t.Object().GetComponent<engine::UiElement>()->Rect().Center();
         EXPECT_TRUE(view.Contains(c.x, c.y)) << "tile " << i << " lies on the board";
         if (i % 6 == 0) continue;
-        engine::Vec3 left = tiles[static_cast<std::size_t>(i - 1)]->Object().GetComponent<engine::UiElement>()->Rect().Center();
+        engine::Vec3 left =
+            tiles[static_cast<std::size_t>(i - 1)]->Object().GetComponent<engine::UiElement>()->Rect().Center();
         EXPECT_EQ(c.y, left.y) << "tile " << i << " shares its row";
         EXPECT_GT(c.x, left.x) << "tile " << i << " lies right of the one before";
     }

@@ -101,7 +101,8 @@ TEST(TextTranslator, FieldsComeFromTheSceneFile) {
     EXPECT_EQ(fields[1].language, Language::English);
     EXPECT_EQ(fields[1].explain, "Coilgate");
 
-    const char* bad = R"({"objects": [{"components": [{"type": "TextTranslator", "fields": {"fields": [{"language": "French"}]}}]}]})";
+    const char* bad =
+        R"({"objects": [{"components": [{"type": "TextTranslator", "fields": {"fields": [{"language": "French"}]}}]}]})";
     t.tw.world.SetSceneBuilder([&](engine::World&, const std::string&, engine::Scene& into) {
         return engine::LoadSceneJson(store, nlohmann::json::parse(bad), "menu", into);
     });

@@ -118,7 +118,8 @@ TEST_F(BlockTest, OnlyTheFirstTwoSpritesAreSortedAndTheMaskOnlyWithAFront) {
         Block& b = MakeBlock({0.1f, 0, 0}, c.sprites, true);
         b.SortOrder();
         EXPECT_TRUE(b.GetTransform().Position().Exactly({0, 0, 0})) << c.what;
-        for (int i = 0; i < c.sprites; ++i) EXPECT_EQ(Sprite(b, i).sortingOrder, c.orders[i]) << c.what << ", sprite " << i;
+        for (int i = 0; i < c.sprites; ++i)
+            EXPECT_EQ(Sprite(b, i).sortingOrder, c.orders[i]) << c.what << ", sprite " << i;
         SpriteMask* mask = b.Object().FindChild("Mask")->GetComponent<SpriteMask>();
         EXPECT_EQ(mask->frontSortingOrder, c.maskSorted ? -103 : 0) << c.what;
         EXPECT_EQ(mask->backSortingOrder, c.maskSorted ? -104 : 0) << c.what;
@@ -173,7 +174,7 @@ TEST_F(BlockTest, SnapsEachCoordinateToAWholeCountOfUnits) {
         {{0.9f, -0.9f, 0}, {u, -u, 0}},
         {{0.31f, -0.31f, 0}, {u, -u, 0}},
         {{2.99f, -2.99f, 0}, {3.0f, -3.0f, 0}},
-        {{0, 0, 0.95f}, {0, 0, 2 * u}},            // z is snapped too
+        {{0, 0, 0.95f}, {0, 0, 2 * u}},  // z is snapped too
         {{3.0f, -5.4f, -3 * u}, {3.0f, -5.4f, -3 * u}},
         {{7 * u, -11 * u, 0}, {7 * u, -11 * u, 0}},
     };

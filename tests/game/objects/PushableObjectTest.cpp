@@ -36,7 +36,7 @@ engine::SceneObject& AddWall(SnakeFixture& f, Vec3 at, float side = 0.6f) {
 TEST(PushableObject, PushTestReadsTheLatestProbes) {
     struct Case {
         const char* what;
-        Vec3 wallAt;  // relative to the box at (5,5)
+        Vec3 wallAt;     // relative to the box at (5,5)
         bool boxFloors;  // the box layer among the head's floors (so same-layer neighbours stay unseen)
         Vec3 dir;
         bool pushable;
@@ -80,8 +80,8 @@ TEST(PushableObject, SnapFormsUnitCounts) {
     struct Case {
         float in, out;
     };
-    const Case cases[] = {{0.95f, 1.2f},  {-0.31f, -0.6f}, {0.3f, 0},       {-0.3f, 0},  {0.9f, 0.6f},
-                          {-0.9f, -0.6f}, {0.31f, 0.6f},   {2.99f, 3.0f},   {3.0f, 3.0f}, {-5.4f, -5.4f},
+    const Case cases[] = {{0.95f, 1.2f},           {-0.31f, -0.6f}, {0.3f, 0},     {-0.3f, 0},   {0.9f, 0.6f},
+                          {-0.9f, -0.6f},          {0.31f, 0.6f},   {2.99f, 3.0f}, {3.0f, 3.0f}, {-5.4f, -5.4f},
                           {3.3000166f, 3.6000001f}};
     for (const Case& c : cases) EXPECT_EQ(PushableObject::SnapCoordinate(c.in), c.out) << c.in;
 }
@@ -121,8 +121,8 @@ TEST(PushableObject, BoxSettlesOntoTheFloorBelowItOnly) {
     f.Start();
     for (int i = 0; i < 120 && box.falling; ++i) f.tw.Frames(1);
     EXPECT_FALSE(box.falling);
-    EXPECT_TRUE(box.GetTransform().Position().Exactly(At({5, 1}))) << "the block beside it on the way down did not stop it: "
-                                                                   << box.GetTransform().Position().ToString();
+    EXPECT_TRUE(box.GetTransform().Position().Exactly(At({5, 1})))
+        << "the block beside it on the way down did not stop it: " << box.GetTransform().Position().ToString();
 }
 
 TEST(PushableObject, BoxThatCannotMoveRefusesTheStep) {

@@ -25,13 +25,10 @@ TEST(WarmHole, GateAngleForEachGridStep) {
         Vec3 angle;
     };
     const Case cases[] = {
-        {{0, -u, 0}, {0, 0, 180}},
-        {{-u, 0, 0}, {0, 0, 270}},  // left is 270 and right 90, as the markers are drawn
-        {{u, 0, 0}, {0, 0, 90}},
-        {{0, u, 0}, {0, 0, 0}},
-        {{0, -1, 0}, {0, 0, 0}},  // unscaled directions are no grid steps
-        {{1, 0, 0}, {0, 0, 0}},
-        {{u + 1e-6f, 0, 0}, {0, 0, 90}},  // within the game's equality
+        {{0, -u, 0}, {0, 0, 180}}, {{-u, 0, 0}, {0, 0, 270}},  // left is 270 and right 90, as the markers are drawn
+        {{u, 0, 0}, {0, 0, 90}},   {{0, u, 0}, {0, 0, 0}},
+        {{0, -1, 0}, {0, 0, 0}},                                     // unscaled directions are no grid steps
+        {{1, 0, 0}, {0, 0, 0}},    {{u + 1e-6f, 0, 0}, {0, 0, 90}},  // within the game's equality
     };
     for (const Case& c : cases)
         EXPECT_TRUE(WarmHole::GetGateAngle(c.direction).Exactly(c.angle)) << c.direction.ToString();

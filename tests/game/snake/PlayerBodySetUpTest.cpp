@@ -19,7 +19,9 @@ TEST(PlayerBodySetUp, ParitiesAlternateFromTheForcedNextToLastAndTheTailGetsItsI
     };
     const Case cases[] = {
         {"two segments", {{2, 0}, {{1, 0}, {0, 0}}, {}, {}}, {1, 0}},
-        {"three: the first opposes the second's parity before set-up", {{3, 0}, {{2, 0}, {1, 0}, {0, 0}}, {}, {}}, {1, 1, 0}},
+        {"three: the first opposes the second's parity before set-up",
+         {{3, 0}, {{2, 0}, {1, 0}, {0, 0}}, {}, {}},
+         {1, 1, 0}},
         {"five", {{5, 0}, {{4, 0}, {3, 0}, {2, 0}, {1, 0}, {0, 0}}, {}, {}}, {1, 0, 1, 1, 0}},
     };
     for (const Case& c : cases) {
@@ -66,8 +68,8 @@ TEST(PlayerBodySetUp, DirectionsOffTheFourGiveNoTurn) {
     struct Case {
         Vec3 in, out;
     };
-    const Case cases[] = {{{0, u, 0}, {0, 0, 90}}, {{0, 1, 0}, {0, 0, 90}},   {{0, -u, 0}, {0, 0, -90}},
-                          {{-1, 0, 0}, {0, 0, 180}}, {{u, 0, 0}, {0, 0, 0}},  {{u, u, 0}, {0, 0, 0}},
+    const Case cases[] = {{{0, u, 0}, {0, 0, 90}},   {{0, 1, 0}, {0, 0, 90}},  {{0, -u, 0}, {0, 0, -90}},
+                          {{-1, 0, 0}, {0, 0, 180}}, {{u, 0, 0}, {0, 0, 0}},   {{u, u, 0}, {0, 0, 0}},
                           {{0, 0, 0}, {0, 0, 0}},    {{0, 0.5f, 0}, {0, 0, 0}}};
     for (const Case& c : cases) EXPECT_TRUE(PlayerBody::GetDirectionEuler(c.in).Exactly(c.out)) << c.in.ToString();
 }
@@ -91,7 +93,8 @@ TEST(PlayerBodySetUp, UnitifyPositionSnapsWithinHalfAUnitOnly) {
         Vec3 offset;
         bool snaps;
     };
-    const Case cases[] = {{{0.2f, 0.2f, 0}, true}, {{0.25f, 0.25f, 0}, false}, {{0.3f, 0, 0}, true}, {{0, -0.29f, 0}, true}};
+    const Case cases[] = {
+        {{0.2f, 0.2f, 0}, true}, {{0.25f, 0.25f, 0}, false}, {{0.3f, 0, 0}, true}, {{0, -0.29f, 0}, true}};
     for (const Case& c : cases) {
         SnakeFixture f(SnakeLayout{{2, 0}, {{1, 0}, {0, 0}}, {}, {}});
         f.Start();

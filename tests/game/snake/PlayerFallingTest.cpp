@@ -36,7 +36,7 @@ TEST(PlayerFalling, SnakeLandsOnTheFirstFloorUnderAnyPiece) {
         const char* what;
         std::vector<Cell> ground;
         Key key;
-        Cell headEnd;  // after landing
+        Cell headEnd;        // after landing
         bool segmentLanded;  // "touch floor" written by a segment
     };
     const Case cases[] = {

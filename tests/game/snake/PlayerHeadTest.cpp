@@ -22,8 +22,11 @@ TEST(PlayerHead, UnitifyPositionSnapsWithinHalfAUnitAndLogsTheDistance) {
         Vec3 offset;
         bool snaps;
     };
-    const Case cases[] = {{{0.3f, 0, 0}, true}, {{0, -0.3f, 0}, true}, {{0.2f, 0.2f, 0}, true},
-                          {{0.25f, 0.25f, 0}, false}, {{0, 0, 0}, true}};
+    const Case cases[] = {{{0.3f, 0, 0}, true},
+                          {{0, -0.3f, 0}, true},
+                          {{0.2f, 0.2f, 0}, true},
+                          {{0.25f, 0.25f, 0}, false},
+                          {{0, 0, 0}, true}};
     for (const Case& c : cases) {
         SnakeFixture f(Short());
         f.Start();

@@ -50,12 +50,12 @@ TEST(PlayerKeys, InOneFrameTheFirstAcceptedKeyInReadingOrderWins) {
         Cell to;
     };
     const Case cases[] = {
-        {{Key::D, Key::Up}, {3, 2}},     // the letter before the arrow
-        {{Key::Up, Key::D}, {3, 2}},     // whatever order they went down in
+        {{Key::D, Key::Up}, {3, 2}},  // the letter before the arrow
+        {{Key::Up, Key::D}, {3, 2}},  // whatever order they went down in
         {{Key::Right, Key::W}, {2, 3}},
         {{Key::Right, Key::Up}, {2, 3}},  // Up before Right among the arrows
         {{Key::Down, Key::Left}, {2, 1}},
-        {{Key::A, Key::Up}, {2, 3}},     // A is refused (a reversal), so Up is the first accepted
+        {{Key::A, Key::Up}, {2, 3}},  // A is refused (a reversal), so Up is the first accepted
     };
     for (const Case& c : cases) {
         SnakeFixture f(Open());

@@ -106,7 +106,8 @@ TEST(PlayerMoveForwad, KeysWaitForFollowingSegmentsButButtonsStillReachTheHead) 
         f.segments[2]->following = true;
         f.segments[2]->SetEnabled(c.segmentEnabled);
         if (c.viaButton) f.controller->upBtn->Click();
-        else f.Press(Key::W);
+        else
+            f.Press(Key::W);
         EXPECT_EQ(f.head->moving, c.stepStarts) << c.what;
         EXPECT_EQ(f.retreat->reateatSteps.size(), c.stepStarts ? 1u : 0u) << c.what;
     }
@@ -120,7 +121,8 @@ TEST(PlayerMoveForwad, RequestsWhileSegmentsStillFollowAreRefused) {
         while (f.head->moving) f.tw.Frames(1);
         ASSERT_TRUE(f.segments[0]->Following()) << "the crawl outlasts the head";
         if (viaButton) f.controller->upBtn->Click();
-        else f.Press(Key::W);
+        else
+            f.Press(Key::W);
         EXPECT_FALSE(f.head->moving) << "button " << viaButton;
         ASSERT_TRUE(f.FinishStep());
         f.tw.Frames(20);

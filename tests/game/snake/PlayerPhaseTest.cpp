@@ -40,9 +40,13 @@ TEST(PlayerPhase, PhasesFollowTheOrderOfPlay) {
     };
     const Case cases[] = {
         // Even on the floor: every step declares a fall, which the floor's contact ends.
-        {"a step above the floor falls onto it", {2, 2}, std::nullopt,
+        {"a step above the floor falls onto it",
+         {2, 2},
+         std::nullopt,
          {Phase::Idle, Phase::Stepping, Phase::Falling, Phase::Idle}},
-        {"a step into the gate is followed by the pull, for good", {2, 0}, Cell{3, 0},
+        {"a step into the gate is followed by the pull, for good",
+         {2, 0},
+         Cell{3, 0},
          {Phase::Idle, Phase::Stepping, Phase::Teleporting}},
     };
     for (const Case& c : cases) {

@@ -17,7 +17,9 @@ using testing_support::Cell;
 using testing_support::SnakeFixture;
 using testing_support::SnakeLayout;
 
-SnakeLayout FourInARow() { return {{3, 0}, {{2, 0}, {1, 0}, {0, 0}}, {{0, -1}, {1, -1}, {2, -1}, {3, -1}, {4, -1}}, {}}; }
+SnakeLayout FourInARow() {
+    return {{3, 0}, {{2, 0}, {1, 0}, {0, 0}}, {{0, -1}, {1, -1}, {2, -1}, {3, -1}, {4, -1}}, {}};
+}
 
 TEST(PlayerStraight, FirstSegmentStretchesSevenFramesThenContractsOntoItsCell) {
     SnakeFixture f(FourInARow());
@@ -76,7 +78,8 @@ TEST(PlayerStraight, EveryPieceEndsExactlyOnItsCellAndTheTailNeverStretches) {
                            {&f.segments[1]->GetTransform(), {2, 0}},
                            {&tail.GetTransform(), {1, 0}}};
     for (const Expect& e : ends) {
-        EXPECT_TRUE(e.t->Position().Exactly(At(e.cell))) << e.t->Object().Name() << " at " << e.t->Position().ToString();
+        EXPECT_TRUE(e.t->Position().Exactly(At(e.cell)))
+            << e.t->Object().Name() << " at " << e.t->Position().ToString();
         EXPECT_TRUE(e.t->LocalScale().Exactly(Vec3::One())) << e.t->Object().Name();
         EXPECT_EQ(e.t->EulerAngles().z, 0.0f) << e.t->Object().Name();
     }
@@ -108,8 +111,7 @@ TEST(PlayerStraight, StepsInAllFourDirectionsCrawlAlike) {
         f.Press(c.key);
         float widest[3] = {0, 0, 0};
         for (int i = 0; i < 200 && f.head->Phase() == PlayerController::SnakePhase::Stepping; ++i) {
-            for (int k = 0; k < 3; ++k)
-                widest[k] = std::max(widest[k], f.segments[k]->GetTransform().LocalScale().x);
+            for (int k = 0; k < 3; ++k) widest[k] = std::max(widest[k], f.segments[k]->GetTransform().LocalScale().x);
             f.tw.Frames(1);
         }
         ASSERT_TRUE(f.FinishStep()) << c.what;

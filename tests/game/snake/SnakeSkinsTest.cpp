@@ -69,7 +69,8 @@ void ExpectWorn(PlayScene& s, const Look& look, std::size_t segments, const std:
     CollectCorners(*s.Levels().GetCurrentLevelObject(), corners);
     EXPECT_FALSE(corners.empty()) << when << ": the level is bent";
     for (SceneObject* c : corners) {
-        EXPECT_EQ(c->GetComponent<engine::Animator>()->controller->name, look.cornerAnimator) << when << ": " << c->Path();
+        EXPECT_EQ(c->GetComponent<engine::Animator>()->controller->name, look.cornerAnimator)
+            << when << ": " << c->Path();
         const std::string worn = NameOf(c->GetComponent<engine::SpriteRenderer>()->sprite);
         EXPECT_TRUE(StartsWith(worn, look.sprites + "/corner_")) << when << ": " << c->Path() << " shows " << worn;
     }

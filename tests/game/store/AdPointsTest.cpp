@@ -144,8 +144,14 @@ TEST(EmailManager, TheMailLabelShowsTheAnswerOnlyAsOneCleanLine) {
         {"service123", "service123"},
         {"客服", "客服"},
         {"a\nb\tc\x7f", "abc"},
-        {"a\xc2\x85" "b\xc2\x9f" "c\xe2\x80\xa8" "d\xc2\xa0" "e", "abcd\xc2\xa0" "e"},  // C1, line separator; NBSP stays
-        {"%s{}%n", "%s{}%n"},  // shown as written, never used as a format
+        {"a\xc2\x85"
+         "b\xc2\x9f"
+         "c\xe2\x80\xa8"
+         "d\xc2\xa0"
+         "e",
+         "abcd\xc2\xa0"
+         "e"},                             // C1, line separator; NBSP stays
+        {"%s{}%n", "%s{}%n"},              // shown as written, never used as a format
         {"x\xff\xc0\xafy\xe4\xbd", "xy"},  // stray and overlong bytes, a cut-off sequence
         {std::string(100, 'm'), std::string(64, 'm')},
     };

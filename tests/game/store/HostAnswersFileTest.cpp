@@ -24,8 +24,8 @@ TEST(HostAnswersFile, TheShippedExampleShowsEveryMenuItem) {
     };
     const Case cases[] = {{Language::English, "Support: service@coilgate.games"},
                           {Language::Chinese, "客服邮箱：service@coilgate.games"}};
-    const std::string example = testing_support::ReadBytes(testing_support::TestWorld::AssetsDir() +
-                                                           "/desktop-host.example.json");
+    const std::string example =
+        testing_support::ReadBytes(testing_support::TestWorld::AssetsDir() + "/desktop-host.example.json");
     ASSERT_FALSE(example.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mail);
@@ -39,7 +39,8 @@ TEST(HostAnswersFile, TheShippedExampleShowsEveryMenuItem) {
         MenuScene m(o);
         m.tw.Frames(2);  // the desktop host answers on a later frame
         EXPECT_EQ(m.Find("Canvas/Email/Text").GetComponent<engine::TextLabel>()->text, c.mail);
-        for (const char* item : {"Canvas/Email", "Canvas/MoreGame", "Canvas/Policy"}) EXPECT_TRUE(m.Shown(item)) << item;
+        for (const char* item : {"Canvas/Email", "Canvas/MoreGame", "Canvas/Policy"})
+            EXPECT_TRUE(m.Shown(item)) << item;
         EXPECT_FALSE(m.tw.log.Contains("answers")) << "the example reads without complaint";
     }
 }

@@ -61,7 +61,8 @@ TEST(SkinsPanel, EveryLockedTileShowsItsPriceClearOfTheOtherControls) {
         EXPECT_FALSE(testing_support::Overlap(price, close)) << "tile " << n << "'s price covers Close";
         for (int other = 0; other < tileCount; ++other)
             EXPECT_FALSE(testing_support::Overlap(price, m.Rect(Tile(other)))) << "price " << n << ", tile " << other;
-        EXPECT_TRUE(card.Contains(price.x, price.y) && card.Contains(price.x + price.width - 1, price.y + price.height - 1))
+        EXPECT_TRUE(card.Contains(price.x, price.y) &&
+                    card.Contains(price.x + price.width - 1, price.y + price.height - 1))
             << "tile " << n << "'s price lies on the card";
     }
 }
