@@ -3,7 +3,8 @@
 #
 #   tools/fuzz.sh build                 configure and build out/build-fuzz
 #   tools/fuzz.sh check                 build, replay fuzz/regressions, run each harness briefly
-#                                       (FUZZ_SECONDS each, default 5; what tools/test.sh runs)
+#                                       (FUZZ_SECONDS each, default 5; what tools/test.sh runs),
+#                                       then play every level's hint with this build's game
 #   tools/fuzz.sh run [SECONDS] [NAME]  long runs by hand: each harness (or NAME) for SECONDS
 #                                       (default 600); FUZZ_FORK=N runs N fuzzing processes each,
 #                                       FUZZ_IGNORE_CRASHES=1 with it goes on past crashes (triage
@@ -24,10 +25,12 @@ jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # The clang build's whole configuration lives here, so every use of out/build-fuzz
 # (the fuzz runs, and any later check that wants a clang build) gets the same one.
 # -O1 with line tables only: quick to build on a small machine, still fast to run, and
-# every sanitizer report names file and line.
+# every sanitizer report names file and line. It is also the libc++ build: the browser
+# build's standard library is libc++, so the game must build and run on it too.
 configure() {
     mkdir -p "$root/out"
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS="-stdlib=libc++" -DCMAKE_EXE_LINKER_FLAGS="-stdlib=libc++" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCOILGATE_FUZZ=ON -DCOILGATE_BENCH=OFF ${FUZZ_CMAKE_ARGS:-} "$@" > "$build.configure.log" 2>&1 ||
@@ -118,6 +121,18 @@ case ${1:-check} in
     check)
         build_all
         ctest --test-dir "$build" --output-on-failure -j "$jobs"
+        # The game itself on libc++ and under the sanitizers: every level's packaged hint must win.
+        while IFS=/ read -r key moves; do
+            [ -n "$moves" ] || continue
+            level=${key%.guide}
+            level=${level#level}
+            out=$("$build/coilgate" sim --level "$level" --moves "$moves")
+            case $out in
+                *'"status":"won"'*) ;;
+                *) echo "libc++ build: level $level's hint does not win: $out"; exit 1 ;;
+            esac
+        done < "$COILGATE_ASSETS/guide.txt"
+        echo "libc++ build: every level's hint wins"
         ;;
     run)
         seconds=${2:-600}

@@ -8,9 +8,10 @@ packages=(
   libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   nlohmann-json3-dev libstb-dev libfontconfig1-dev fonts-wqy-microhei
   libgtest-dev libbenchmark-dev xvfb xauth
-  # The fuzz build: clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer for
-  # readable stacks; python3 reads the preference file in the kill test.
-  clang libclang-rt-14-dev llvm python3
+  # The fuzz build: clang with libFuzzer and the sanitizer runtimes, and libc++ (the
+  # browser build's standard library), llvm-symbolizer for readable stacks; python3
+  # reads the preference file in the kill test.
+  clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev llvm python3
   # tools/format.sh: the house style is checked by the test command.
   clang-format-14
 )

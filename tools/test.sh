@@ -2,7 +2,8 @@
 # The whole test suite, as CI runs it: installs what is missing, then builds and
 # runs every test twice, in a normal build and in an ASan+UBSan build; then the kill
 # test on the normal build's game, and each fuzz harness for a few seconds in a clang
-# build (tools/fuzz.sh check). Warnings are errors in all three builds here.
+# build (tools/fuzz.sh check). Warnings are errors in all three builds here, and every
+# C++ file must be in the house style (tools/format.sh --check) before anything builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,9 @@ run_suite() {
     cmake --build "$dir" -j "$jobs"
     "${display[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
+
+echo "== house style =="
+bash tools/format.sh --check
 
 mkdir -p out
 echo "== normal build =="
