@@ -2,7 +2,8 @@
 # The whole test suite, as CI runs it: installs what is missing, then builds and
 # runs every test twice, in a normal build and in an ASan+UBSan build; then the kill
 # test on the normal build's game, and each fuzz harness for a few seconds in a clang
-# build (tools/fuzz.sh check). Warnings are errors in all three builds here, and every
+# build (tools/fuzz.sh check); last the browser build, played in headless Chromium
+# (tools/web/test.sh). Warnings are errors in all three builds here, and every
 # C++ file must be in the house style (tools/format.sh --check) before anything builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,3 +37,5 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     run_suite out/build-asan -DCOILGATE_SANITIZE=ON -DCOILGATE_BENCH=OFF
 echo "== fuzz harnesses (clang, libFuzzer, ASan+UBSan), a few seconds each =="
 FUZZ_JOBS=$jobs FUZZ_CMAKE_ARGS=-DCOILGATE_WERROR=ON bash tools/fuzz.sh check
+echo "== browser build (wasm) played in headless Chromium =="
+JOBS=$jobs bash tools/web/test.sh

@@ -1,6 +1,8 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace engine {
@@ -50,6 +52,16 @@ bool LogCapture::Contains(std::string_view text) const {
 
 int LogCapture::Count(std::string_view text) const {
     return static_cast<int>(std::count(lines.begin(), lines.end(), std::string(text)));
+}
+
+std::string FormatFloat(float v) {
+    // Not std::to_chars: the browser build's standard library has it only for integers.
+    char buf[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return buf;
 }
 
 }  // namespace engine

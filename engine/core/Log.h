@@ -13,6 +13,9 @@ using LogSink = std::function<void(std::string_view line)>;
 /// Writes one line (no trailing newline) to every attached sink.
 void Log(std::string_view line);
 
+/// The shortest decimal text that reads back as v exactly ("0.25", "1e-07"), for log lines.
+std::string FormatFloat(float v);
+
 /// Attaches a sink; returns an id for RemoveLogSink. Sinks live until removed.
 int AddLogSink(LogSink sink);
 void RemoveLogSink(int id);

@@ -3,6 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 #include "engine/host/DesktopHost.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/backend/web/WebHost.h"
+#endif
 #include "engine/io/Folders.h"
 #include "engine/loop/World.h"
 #include "engine/scene/Scene.h"
@@ -56,6 +59,9 @@ Result<std::unique_ptr<Host>> MakeHost(const std::string& name, const Folders& f
     if (name == "none") return std::unique_ptr<Host>(std::make_unique<NoHost>());
     if (name == "desktop")
         return std::unique_ptr<Host>(std::make_unique<DesktopHost>(folders.DataPath(DesktopHost::settingsFileName)));
+#ifdef __EMSCRIPTEN__
+    if (name == "web") return std::unique_ptr<Host>(std::make_unique<web::WebHost>());
+#endif
     return Error{"unknown host \"" + name + "\" (expected none or desktop)"};
 }
 

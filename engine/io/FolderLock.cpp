@@ -13,6 +13,7 @@
 namespace engine {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // The process id the holder wrote, or "" when the file says nothing readable.
 std::string HolderPid(int fd) {
     char buf[32] = {};
@@ -22,6 +23,7 @@ std::string HolderPid(int fd) {
     while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
     return pid.find_first_not_of("0123456789") == std::string::npos ? pid : "";
 }
+#endif
 
 }  // namespace
 

@@ -43,7 +43,15 @@ void SyncFolder(const std::string& file) {
 // and a name left by a crashed run of the same process id is stepped over.
 unsigned long nextTemp = 0;
 
+void (*afterWrite)() = nullptr;
+
+void Written() {
+    if (afterWrite) afterWrite();
+}
+
 }  // namespace
+
+void SetAfterWrite(void (*hook)()) { afterWrite = hook; }
 
 Status WriteNewFile(const std::string& path, const std::string& bytes) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -54,7 +62,10 @@ Status WriteNewFile(const std::string& path, const std::string& bytes) {
         ok = false;
         err = errno;
     }
-    if (ok) return {};
+    if (ok) {
+        Written();
+        return {};
+    }
     ::unlink(path.c_str());
     return Error{std::strerror(err)};
 }
@@ -84,6 +95,7 @@ Status ReplaceFile(const std::string& path, const std::string& bytes) {
         return Error{"renaming " + temp + " over it: " + std::strerror(err)};
     }
     SyncFolder(path);
+    Written();
     return {};
 }
 

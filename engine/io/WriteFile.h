@@ -18,6 +18,11 @@ Status ReplaceFile(const std::string& path, const std::string& bytes);
 /// left and the error is the system's word for why ("File exists", "No space left on device").
 Status WriteNewFile(const std::string& path, const std::string& bytes);
 
+/// Runs hook after every file that ReplaceFile or WriteNewFile has put in place (nullptr: none).
+/// The browser build persists its data folder there: the in-memory file system holds the file,
+/// and the hook sends it on to the browser's storage.
+void SetAfterWrite(void (*hook)());
+
 /// Removes the temp files that ReplaceFile left beside path in runs that were killed mid-save
 /// (their process is gone); those of live processes stay. Failures are ignored.
 void RemoveStaleTemps(const std::string& path);

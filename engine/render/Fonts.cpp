@@ -1,6 +1,8 @@
 #include "engine/render/Fonts.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cstdio>
 
@@ -10,16 +12,17 @@
 namespace engine {
 namespace {
 
-// Letters, digits and the Chinese of the game's own texts (关卡 of the level label, 商店
-// of the store): a font without any of them would draw boxes where the player reads.
-const FcChar32 kNeeded[] = {U'L', U'e', U'v', U'0', U'9', 0x5173, 0x5361, 0x5546, 0x5E97};
-
 bool Readable(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::fclose(f);
     return true;
 }
+
+#ifndef __EMSCRIPTEN__
+// Letters, digits and the Chinese of the game's own texts (关卡 of the level label, 商店
+// of the store): a font without any of them would draw boxes where the player reads.
+const FcChar32 kNeeded[] = {U'L', U'e', U'v', U'0', U'9', 0x5173, 0x5361, 0x5546, 0x5E97};
 
 // The file of a font that SDL_ttf can open and that has every glyph needed, or "".
 std::string UsableFile(FcPattern* font) {
@@ -43,8 +46,14 @@ std::string UsableFile(FcPattern* font) {
     return Readable(path) ? path : "";
 }
 
+#endif
+
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// A page cannot read the machine's font files: the game's own font, in its data package, serves.
+std::string FindSystemFont() { return ""; }
+#else
 std::string FindSystemFont() {
     // A configuration of its own rather than fontconfig's process-wide one: nothing is
     // kept after the call, and a changed FONTCONFIG_FILE counts.
@@ -65,6 +74,7 @@ std::string FindSystemFont() {
     FcConfigDestroy(config);
     return found;
 }
+#endif
 
 TextFont ChooseTextFont(const std::string& packagedDir) {
     TextFont font;

@@ -1,5 +1,4 @@
 // The head's glide and turn, the end of a step, snapping, and eating.
-#include <charconv>
 
 #include "engine/core/Log.h"
 #include "engine/loop/World.h"
@@ -126,9 +125,7 @@ void PlayerController::UnitifyPosition() {
     engine::Transform& trs = GetTransform();
     Vec3 s = GameManager::UnitifyPosition(trs.Position());
     float d = engine::Distance(trs.Position(), s);
-    char text[32];
-    auto res = std::to_chars(text, text + sizeof text, d);
-    engine::Log("Distance:" + std::string(text, res.ptr));
+    engine::Log("Distance:" + engine::FormatFloat(d));
     engine::Log("Unitify distance");
     if (d <= 0.5f * GameManager::Unit()) trs.SetPosition(s);
 }

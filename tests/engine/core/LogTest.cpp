@@ -38,5 +38,15 @@ TEST(Log, ASinkMayAttachOrRemoveSinksWhileALineIsWritten) {
     EXPECT_EQ(capture.Count("first"), 1);
 }
 
+TEST(FormatFloat, TheShortestTextThatReadsBackExactly) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    for (Case c : {Case{0.0f, "0"}, Case{0.25f, "0.25"}, Case{0.1f, "0.1"}, Case{-2.5f, "-2.5"}, Case{1e-7f, "1e-07"},
+                   Case{0.6f, "0.6"}, Case{123456.7f, "123456.7"}, Case{16777216.0f, "16777216"}})
+        EXPECT_EQ(FormatFloat(c.value), c.text) << c.text;
+}
+
 }  // namespace
 }  // namespace engine
