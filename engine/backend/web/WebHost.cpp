@@ -17,6 +17,8 @@ constexpr std::size_t kLongestField = 1024;
 
 std::deque<HostMessage> answers;
 
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, JsCall, (const char* method, const char* const* args, int count), {
     const host = (typeof window !== 'undefined') ? window.coilgateHost : undefined;
     if (!host || typeof host.call !== 'function') return 0;
@@ -24,6 +26,7 @@ EM_JS(int, JsCall, (const char* method, const char* const* args, int count), {
     for (let i = 0; i < count; i++) list.push(UTF8ToString(HEAP32[(args >> 2) + i]));
     try { return host.call(UTF8ToString(method), list) ? 1 : 0; } catch (e) { console.error(e); return 0; }
 });
+// clang-format on
 
 }  // namespace
 

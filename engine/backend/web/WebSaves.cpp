@@ -11,7 +11,8 @@ namespace {
 
 std::function<void()> onReady;
 
-// Flushes are chained in the page: IDBFS's syncfs must not run twice at once.
+// The bodies are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, JsMount, (const char* dir), {
     const path = UTF8ToString(dir);
     try { FS.mkdir(path); } catch (e) { /* already there */ }
@@ -25,6 +26,7 @@ EM_JS(void, JsMount, (const char* dir), {
     });
 });
 
+// Flushes are chained in the page: IDBFS's syncfs must not run twice at once.
 EM_JS(void, JsFlush, (), {
     const s = Module.coilgateSaves;
     if (!s || s.off) return;
@@ -38,6 +40,7 @@ EM_JS(void, JsFlush, (), {
     };
     run();
 });
+// clang-format on
 
 }  // namespace
 
@@ -51,6 +54,8 @@ void FlushSaves() { JsFlush(); }
 }  // namespace engine::web
 
 extern "C" EMSCRIPTEN_KEEPALIVE void coilgate_web_saves_ready(int ok) {
-    if (!ok) engine::Log("saves: the browser's storage could not be read; playing without saving, so that what it kept stays");
+    if (!ok)
+        engine::Log(
+            "saves: the browser's storage could not be read; playing without saving, so that what it kept stays");
     if (auto ready = std::move(engine::web::onReady)) ready();
 }
