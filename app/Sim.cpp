@@ -242,6 +242,35 @@ engine::Result<MoveOutcome> PlayMoves(engine::World& world, const std::vector<st
     return out;
 }
 
+ordered_json DescribePlay(engine::World& world, const engine::Platform& platform) {
+    game::PlayerController* head = game::PlayerController::Instance();
+    ordered_json out;
+    out["reached"] = platform.prefs.GetInt(game::GameManager::reachedLevelsKey, 0);
+    out["counters"] = {{"hint", game::ShopManager::HintChanceNum},
+                       {"retreat", game::ShopManager::RetreatChanceNum},
+                       {"diamond", game::ShopManager::DiamondNum}};
+    ordered_json panels = ordered_json::array();
+    for (int i = 0; i < world.ActiveScene().RootCount(); ++i) CollectPanels(world.ActiveScene().Root(i), panels);
+    out["panels"] = panels;
+    out["head"] = head ? PieceJson(head->Object(), false) : ordered_json(nullptr);
+    ordered_json segments = ordered_json::array();
+    if (head)
+        for (auto& b : head->bodies)
+            if (b) segments.push_back(PieceJson(b->Object(), true));
+    out["segments"] = segments;
+    ordered_json food = ordered_json::array(), boxes = ordered_json::array();
+    const engine::SceneObject* level = head ? LevelOf(head->Object()) : nullptr;
+    out["corners"] = level ? CountTaggedIn(*level, "Corner") : 0;
+    if (level) {
+        CollectLayerIn(*level, engine::Layers::Food, food);
+        CollectLayerIn(*level, engine::Layers::Box, boxes);
+    }
+    out["food"] = food;
+    out["boxes"] = boxes;
+    out["falling"] = head ? head->isFalling : false;
+    return out;
+}
+
 engine::Result<ordered_json> Simulate(const SimRequest& req) {
     SessionConfig config;
     config.packagedDir = req.packagedDir;
@@ -266,35 +295,12 @@ engine::Result<ordered_json> Simulate(const SimRequest& req) {
     const std::size_t given = req.moves.size();
     const std::string status = played.Value().status;
 
-    game::PlayerController* head = game::PlayerController::Instance();
     ordered_json out;
     out["level"] = req.level;
     out["frames"] = frames;
     out["moves"] = {{"given", given}, {"accepted", accepted}};
     out["status"] = status;
-    out["reached"] = platform.prefs.GetInt(game::GameManager::reachedLevelsKey, 0);
-    out["counters"] = {{"hint", game::ShopManager::HintChanceNum},
-                       {"retreat", game::ShopManager::RetreatChanceNum},
-                       {"diamond", game::ShopManager::DiamondNum}};
-    ordered_json panels = ordered_json::array();
-    for (int i = 0; i < world.ActiveScene().RootCount(); ++i) CollectPanels(world.ActiveScene().Root(i), panels);
-    out["panels"] = panels;
-    out["head"] = head ? PieceJson(head->Object(), false) : ordered_json(nullptr);
-    ordered_json segments = ordered_json::array();
-    if (head)
-        for (auto& b : head->bodies)
-            if (b) segments.push_back(PieceJson(b->Object(), true));
-    out["segments"] = segments;
-    ordered_json food = ordered_json::array(), boxes = ordered_json::array();
-    const engine::SceneObject* level = head ? LevelOf(head->Object()) : nullptr;
-    out["corners"] = level ? CountTaggedIn(*level, "Corner") : 0;
-    if (level) {
-        CollectLayerIn(*level, engine::Layers::Food, food);
-        CollectLayerIn(*level, engine::Layers::Box, boxes);
-    }
-    out["food"] = food;
-    out["boxes"] = boxes;
-    out["falling"] = head ? head->isFalling : false;
+    out.update(DescribePlay(world, platform));
     return out;
 }
 

@@ -13,7 +13,8 @@
 
 namespace engine {
 class World;
-}
+struct Platform;
+}  // namespace engine
 namespace game {
 class PlayerController;
 }
@@ -49,6 +50,11 @@ bool SplitMoves(const std::string& text, std::vector<std::string>& out, std::str
 /// rests again, for at most maxFrames frames in all. Errors: an unknown move, a level with no head.
 engine::Result<MoveOutcome> PlayMoves(engine::World& world, const std::vector<std::string>& moves, int maxFrames,
                                       const std::function<void(const game::PlayerController&)>& onRest = {});
+
+/// The state of play as the sim command prints it after its first fields (level, frames, moves,
+/// status): reached, counters, panels, head, segments, corners, food, boxes, falling. The head is
+/// null and the lists empty where no level is being played (the menu).
+nlohmann::ordered_json DescribePlay(engine::World& world, const engine::Platform& platform);
 
 /// Plays the request; the state as the sim command prints it, or the error of a bad scene or level.
 engine::Result<nlohmann::ordered_json> Simulate(const SimRequest& request);

@@ -7,10 +7,14 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameSession.h"
+#include "app/Play.h"
+#include "app/Sim.h"
 #include "engine/backend/FrameClock.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/backend/web/WebHost.h"
@@ -34,7 +38,17 @@ struct WebGame {
     bool draw = false;  // whether this frame's picture is the one shown
     long frames = 0;
     bool portrait = false;
+    // The last few seconds of frame times, in ms: the game's update and the drawing.
+    std::deque<double> updateMs, drawMs;
+    double lastDraw = 0;
 };
+
+constexpr std::size_t kTimedFrames = 600;
+
+void Keep(std::deque<double>& times, double ms) {
+    times.push_back(ms);
+    if (times.size() > kTimedFrames) times.pop_front();
+}
 
 WebGame* running = nullptr;
 
@@ -60,7 +74,11 @@ void Refresh() {
         engine::web::DeliverHostAnswers(world);
         // Only the last frame of a refresh is drawn: the display shows one picture per refresh.
         running->draw = i == due - 1;
+        running->lastDraw = 0;
+        const double start = emscripten_get_now();
         world.RunFrame();
+        Keep(running->updateMs, emscripten_get_now() - start - running->lastDraw);
+        if (running->draw) Keep(running->drawMs, running->lastDraw);
         ++running->frames;
     }
 }
@@ -84,28 +102,38 @@ void StartGame() {
     }
     running->session = std::move(started.Value());
     running->session->world.SetRenderer([](engine::World& world) {
-        if (running->draw) running->window->Draw(world, *running->renderer);
+        if (!running->draw) return;
+        const double start = emscripten_get_now();
+        running->window->Draw(world, *running->renderer);
+        running->lastDraw = emscripten_get_now() - start;
     });
     PageSays("playing");
 }
 
+nlohmann::ordered_json Figures(const std::deque<double>& times) {
+    const app::FrameFigures f = app::Summarize(std::vector<double>(times.begin(), times.end()));
+    return {{"count", f.count}, {"mean", f.mean}, {"median", f.median}, {"p95", f.p95}, {"max", f.max}};
+}
+
 }  // namespace
 
-/// For the page's tests: a few numbers of the running game, as JSON.
+/// For the page's tests and the curious: the running game as JSON, the sim's description of
+/// play (counters, panels, the snake, food, boxes) with the scene, the frames run, whether the
+/// phone is held upright, and the frame times of the last ten seconds in ms.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* coilgate_web_state() {
     static std::string text;
+    nlohmann::ordered_json out;
     const bool started = running && running->session;
-    std::string scene, reached = "0";
+    out["started"] = started;
+    out["frames"] = running ? running->frames : 0;
+    out["portrait"] = running && running->portrait;
     if (started) {
         engine::World& world = running->session->world;
-        scene = world.ActiveScene().Name();
-        reached = std::to_string(world.GetPlatform().prefs.GetInt("ReachedLevels"));
+        out["scene"] = world.ActiveScene().Name();
+        out.update(app::DescribePlay(world, running->session->platform));
+        out["stats"] = {{"update", Figures(running->updateMs)}, {"draw", Figures(running->drawMs)}};
     }
-    // Scene names are the game's own words (letters only), so they need no escaping.
-    text = "{\"started\":" + std::string(started ? "true" : "false") +
-           ",\"frames\":" + std::to_string(running ? running->frames : 0) +
-           ",\"portrait\":" + std::string(running && running->portrait ? "true" : "false") + ",\"scene\":\"" + scene +
-           "\",\"reached\":" + reached + "}";
+    text = out.dump();
     return text.c_str();
 }
 

@@ -32,6 +32,17 @@ struct PointerPress {
     float x = 0, y = 0;
 };
 
+/// A finger on the screen, from where it went down (which also made a PointerPress) to where
+/// it is now, in reference pixels. A reader that acts on the finger's travel (a swipe) marks
+/// it used, so that one finger makes one such request however far it goes on.
+struct Touch {
+    long finger = 0;
+    unsigned long serial = 0;  // one for each time a finger went down
+    float startX = 0, startY = 0;
+    float x = 0, y = 0;
+    bool used = false;
+};
+
 class Input {
 public:
     /// Queues a key that went down; it reads as down during the next latched frame.
@@ -39,6 +50,10 @@ public:
         if (key != Key::None) queuedKeys.push_back(key);
     }
     void PressPointer(float x, float y) { queuedPresses.push_back({x, y}); }
+    /// A finger went down (a pointer press there too), moved, or was lifted.
+    void FingerDown(long finger, float x, float y);
+    void FingerMoved(long finger, float x, float y);
+    void FingerUp(long finger);
 
     /// Makes the queued events this frame's events. Called by the world.
     void Latch();
@@ -53,13 +68,22 @@ public:
     /// Whether key went down in this frame.
     bool KeyDown(Key key) const { return key != Key::None && down[static_cast<int>(key)]; }
     const std::vector<PointerPress>& Presses() const { return presses; }
+    /// The fingers on the screen as of this frame's latch (a finger lifted since the last
+    /// frame is here once more, where it was lifted, so that a quick flick still counts).
+    std::vector<Touch>& Touches() { return touches; }
 
 private:
+    Touch* LiveTouch(long finger);
+
     std::vector<Key> queuedKeys;
     std::vector<PointerPress> queuedPresses;
     bool down[static_cast<int>(Key::Count)] = {};
     std::vector<PointerPress> presses;
     int keysHeld = 0;
+    std::vector<Touch> touches;         // as latched; `used` marks carry over between frames
+    std::vector<Touch> live;            // as the backend reports them
+    std::vector<unsigned long> lifted;  // touches ended since the last latch
+    unsigned long serials = 0;
 };
 
 }  // namespace engine

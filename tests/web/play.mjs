@@ -48,25 +48,61 @@ try {
     return until('the game to start', (s) => s.started && s.frames > 10, 60);
   };
 
-  // The menu, by touch.
+  // A drag of one finger from a to b (reference pixels), as a phone reports it.
+  const cdp = await context.newCDPSession(page);
+  const drag = async (a, b) => {
+    const p = (x, y) => [{ ...toPage(x, y, phone), id: 1 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: p(a.x, a.y) });
+    for (let i = 1; i <= 5; i++) {
+      await page.waitForTimeout(16);
+      await cdp.send('Input.dispatchTouchEvent',
+                     { type: 'touchMove', touchPoints: p(a.x + (b.x - a.x) * i / 5, a.y + (b.y - a.y) * i / 5) });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  const tap = async (rx, ry) => { const q = toPage(rx, ry, phone); await page.touchscreen.tap(q.x, q.y); };
+  const rest = (t) => t.head && !t.falling;
+  const pad = { right: [1830, 880] };
+
+  // The menu; a tap on the first level's tile opens it.
   let s = await open();
   assert.equal(s.scene, 'MainMenu');
   await page.screenshot({ path: `${shots}/menu.png` });
-  const play = toPage(960, 945, phone);
-  await page.touchscreen.tap(play.x, play.y);
-  s = await until('the play scene after a tap on Play', (t) => t.scene === 'GamePlay');
+  await tap(448, 474);
+  s = await until('the first level after a tap on its tile', (t) => t.scene === 'GamePlay' && rest(t));
+  const x0 = s.head.x;
 
-  // Level 1 (the first) by keys: its packaged hint is six steps to the right.
-  for (let i = 0; i < 6; i++) {
-    await page.keyboard.press('ArrowRight');
-    await page.waitForTimeout(700);
+  // A swipe over the play area steps once; then taps on the pad follow the level's hint
+  // (six steps right) to the win.
+  await drag({ x: 960, y: 540 }, { x: 1160, y: 550 });
+  s = await until('a step from the swipe', (t) => t.head.x > x0 + 0.5);
+  await page.screenshot({ path: `${shots}/level.png` });
+  for (let i = 1; i < 6; i++) {
+    await page.waitForTimeout(650);
+    await tap(...pad.right);
   }
-  s = await until('the win to be saved', (t) => t.reached >= 1);
+  s = await until('the win to be saved', (t) => t.reached >= 1 && t.panels.includes('WinPanel'));
   await page.screenshot({ path: `${shots}/won.png` });
 
-  // A closed tab loses nothing that was saved: the progress is read back after a reload.
+  // A rewarded advert: with no undo left the undo button opens the store; its diamonds item
+  // plays the page's placeholder advert, whose reward reaches the counter.
   s = await open();
   assert.equal(s.reached, 1, 'progress kept across a reload');
+  await tap(960, 945);  // Play: the level reached
+  s = await until('the second level', (t) => t.scene === 'GamePlay' && rest(t));
+  const diamonds = s.counters.diamond;
+  await tap(1635, 105);
+  await page.waitForTimeout(300);
+  await tap(1299, 560);
+  await page.waitForSelector('#advert.showing', { timeout: 5000 });
+  await page.screenshot({ path: `${shots}/advert.png` });
+  s = await until('the advert\'s reward', (t) => t.counters.diamond === diamonds + 5, 10);
+  assert.ok(!(await page.isVisible('#advert')), 'the placeholder advert has gone');
+
+  // A closed tab loses nothing that was saved: progress and the reward are read back.
+  s = await open();
+  assert.equal(s.reached, 1, 'progress kept across a reload');
+  assert.equal(s.counters.diamond, diamonds + 5, 'the reward kept across a reload');
 
   // Portrait: the page asks to turn the phone and the game does not run underneath.
   await page.setViewportSize({ width: phone.height, height: phone.width });
@@ -81,7 +117,10 @@ try {
   await until('play to resume in landscape', (t) => !t.portrait && t.frames > held + 10);
 
   assert.deepEqual(errors, [], 'no errors on the page');
-  console.log('web: menu, tap, win, reload, portrait: all as expected');
+  const st = s.stats;
+  console.log(`web: menu, tile, swipe, pad, win, advert, reload, portrait: all as expected; frame ms ` +
+              `update median ${st.update.median.toFixed(2)} p95 ${st.update.p95.toFixed(2)}, ` +
+              `draw median ${st.draw.median.toFixed(2)} p95 ${st.draw.p95.toFixed(2)}`);
 } catch (e) {
   failed = true;
   console.error(e);

@@ -106,13 +106,19 @@ bool SdlWindow::PollEvents(Input& input) {
                 input.PressPointer(rx, ry);
                 break;
             }
-            case SDL_FINGERDOWN: {
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
                 int ww = 0, wh = 0, dw = 0, dh = 0;
                 SDL_GetWindowSize(sdl->window, &ww, &wh);
                 SDL_GetRendererOutputSize(sdl->renderer, &dw, &dh);
                 float rx = 0, ry = 0;
                 WindowToReference(ww, wh, dw, dh, e.tfinger.x * ww, e.tfinger.y * wh, rx, ry);
-                input.PressPointer(rx, ry);
+                const long finger = static_cast<long>(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN) input.FingerDown(finger, rx, ry);
+                else
+                    input.FingerMoved(finger, rx, ry);
+                if (e.type == SDL_FINGERUP) input.FingerUp(finger);
                 break;
             }
             default:
