@@ -52,8 +52,10 @@
       if (plain.includes(method) || pages.includes(method)) return true;
       if (queries.includes(method)) {
         if (args.length !== 3) return false;
-        // This page has no mail service, games list or policy page: "-1" hides the item.
-        setTimeout(function () { answer(args[0], args[1], '-1'); }, 0);
+        // From the page's settings; an item the settings do not give is hidden ("-1").
+        const settings = window.coilgateHostSettings || {};
+        const value = typeof settings[method] === 'string' ? settings[method] : '-1';
+        setTimeout(function () { answer(args[0], args[1], value); }, 0);
         return true;
       }
       return false;

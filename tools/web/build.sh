@@ -39,4 +39,7 @@ cmake --build "$build" -j "$jobs" --target coilgate_web
 site=$root/out/web/site
 rm -rf "$site" && mkdir -p "$site"
 cp "$build"/coilgate.js "$build"/coilgate.wasm "$build"/coilgate.data "$root"/web/* "$site"/
+# The service worker's cache is named after the build's files, so a new build is taken whole.
+version=$(cat "$site"/coilgate.js "$site"/coilgate.wasm "$site"/coilgate.data "$root"/web/* | sha256sum | cut -c1-12)
+sed -i "s/@VERSION@/$version/" "$site/sw.js"
 ls -l "$site"
