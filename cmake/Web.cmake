@@ -1,6 +1,7 @@
 # The browser build's libraries and its one executable. tools/web/build.sh configures
 # with emcmake and -DCOILGATE_WEB_PREFIX=<the prefix tools/web/deps.sh built>.
 set(COILGATE_WEB_PREFIX "" CACHE PATH "The wasm libraries built by tools/web/deps.sh")
+set(COILGATE_WEB_FONT "" CACHE FILEPATH "The text font packaged (default: the whole fallback font)")
 if(NOT EXISTS "${COILGATE_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "no wasm libraries in COILGATE_WEB_PREFIX (\"${COILGATE_WEB_PREFIX}\"): build with tools/web/build.sh")
 endif()
@@ -39,11 +40,17 @@ function(coilgate_web_executable)
   add_executable(coilgate_web app/WebMain.cpp)
   set_target_properties(coilgate_web PROPERTIES OUTPUT_NAME coilgate SUFFIX ".js")
   target_link_libraries(coilgate_web PRIVATE coilgate_app)
+  # The font keeps the packaged font's name: the game opens it by content, not by its ending.
+  set(font "${COILGATE_WEB_FONT}")
+  if(NOT font)
+    set(font "${COILGATE_PACKAGED_FONT}")
+  endif()
+  set_property(TARGET coilgate_web APPEND PROPERTY LINK_DEPENDS "${font}")
   set(functions _main _coilgate_web_host_answer _coilgate_web_saves_ready _coilgate_web_state)
   list(JOIN functions "," exported)
   target_link_options(coilgate_web PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -lidbfs.js
     "-sEXPORTED_FUNCTIONS=${exported}" -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    "SHELL:--preload-file ${COILGATE_PACKAGED_FONT}@/assets/fonts/wqy-microhei.ttc")
+    "SHELL:--preload-file ${font}@/assets/fonts/wqy-microhei.ttc")
 endfunction()

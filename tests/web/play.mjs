@@ -116,6 +116,17 @@ try {
   await page.setViewportSize(phone);
   await until('play to resume in landscape', (t) => !t.portrait && t.frames > held + 10);
 
+  // A Chinese phone gets the Chinese texts, drawn by the font the page carries.
+  const zh = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true, deviceScaleFactor: 2,
+                                        locale: 'zh-CN' });
+  const zhPage = await zh.newPage();
+  await zhPage.goto(url);
+  await zhPage.waitForFunction(() => {
+    try { return JSON.parse(Module.UTF8ToString(Module._coilgate_web_state())).frames > 10; } catch (e) { return false; }
+  }, null, { timeout: 60000 });
+  await zhPage.screenshot({ path: `${shots}/menu-zh.png` });
+  await zh.close();
+
   assert.deepEqual(errors, [], 'no errors on the page');
   const st = s.stats;
   console.log(`web: menu, tile, swipe, pad, win, advert, reload, portrait: all as expected; frame ms ` +

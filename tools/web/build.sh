@@ -13,7 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-packages=(emscripten nodejs chromium cmake make nlohmann-json3-dev libstb-dev fonts-wqy-microhei)
+packages=(emscripten nodejs chromium cmake make nlohmann-json3-dev libstb-dev fonts-wqy-microhei python3-fonttools)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -31,8 +31,13 @@ export NODE_PATH=/usr/share/nodejs
 prefix=$root/out/web/prefix
 JOBS=$jobs bash "$root/tools/web/deps.sh" "$prefix"
 
+# The game's font cut to the characters it shows: a few dozen KB instead of 5 MB to download.
+font=$root/out/web/font/wqy-microhei.ttf
+mkdir -p "$(dirname "$font")"
+bash "$root/tools/web/subset-font.sh" /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$font" 2> /dev/null
+
 build=$root/out/web/build
-emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "-DCOILGATE_WEB_PREFIX=$prefix" \
+emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "-DCOILGATE_WEB_PREFIX=$prefix" "-DCOILGATE_WEB_FONT=$font" \
     ${WEB_CMAKE_ARGS:-} > "$root/out/web/configure.log" 2>&1 || { cat "$root/out/web/configure.log"; exit 1; }
 cmake --build "$build" -j "$jobs" --target coilgate_web
 # The site is those files alone: the build folder also holds what a server must not show.
