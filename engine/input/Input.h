@@ -45,9 +45,22 @@ struct Touch {
 
 class Input {
 public:
-    /// Queues a key that went down; it reads as down during the next latched frame.
+    /// Queues a key that went down; it reads as down during the next latched frame. A press
+    /// alone (as tests and the sim give) is a tap: it is never held.
     void PressKey(Key key) {
         if (key != Key::None) queuedKeys.push_back(key);
+    }
+    /// A key that went down and stays down until ReleaseKey: a real keyboard's.
+    void HoldKey(Key key) {
+        PressKey(key);
+        if (key != Key::None) held[static_cast<int>(key)] = true;
+    }
+    void ReleaseKey(Key key) {
+        if (key != Key::None) held[static_cast<int>(key)] = false;
+    }
+    /// Every key let go of: the window lost the keyboard, and will not hear the keys come up.
+    void ReleaseAllKeys() {
+        for (bool& h : held) h = false;
     }
     void PressPointer(float x, float y) { queuedPresses.push_back({x, y}); }
     /// A finger went down (a pointer press there too), moved, or was lifted.
@@ -67,6 +80,8 @@ public:
 
     /// Whether key went down in this frame.
     bool KeyDown(Key key) const { return key != Key::None && down[static_cast<int>(key)]; }
+    /// Whether key is held down now (pressed and not yet let go of).
+    bool KeyHeld(Key key) const { return key != Key::None && held[static_cast<int>(key)]; }
     const std::vector<PointerPress>& Presses() const { return presses; }
     /// The fingers on the screen as of this frame's latch (a finger lifted since the last
     /// frame is here once more, where it was lifted, so that a quick flick still counts).
@@ -78,6 +93,7 @@ private:
     std::vector<Key> queuedKeys;
     std::vector<PointerPress> queuedPresses;
     bool down[static_cast<int>(Key::Count)] = {};
+    bool held[static_cast<int>(Key::Count)] = {};
     std::vector<PointerPress> presses;
     int keysHeld = 0;
     std::vector<Touch> touches;         // as latched; `used` marks carry over between frames

@@ -15,7 +15,7 @@ namespace game {
 namespace {
 void Request(engine::Vec3 direction) {
     // A press with no live head (between levels) has nowhere to go.
-    if (PlayerController* head = PlayerController::Instance()) head->MoveForwad(direction);
+    if (PlayerController* head = PlayerController::Instance()) head->Request(direction);
 }
 }  // namespace
 

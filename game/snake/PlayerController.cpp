@@ -93,25 +93,55 @@ void PlayerController::OnFrame() {
         Vec3 p = GetTransform().Position();
         g->Line(p, p + Vec3::Down(), engine::Color::Red());
     }
-    // Narrower than AtRest on purpose: a step under way is refused by MoveForwad itself,
-    // and a segment that is switched off does not hold the keys back.
-    if (isFalling) return;
+    engine::World& world = GetWorld();
+    if (teleporting) {
+        pending.reset();
+        return;
+    }
+    if (AtRest()) {
+        ++restFrames;
+        // Checked again now: a panel that came up since the press keeps it from the snake.
+        if (pending) {
+            const Vec3 d = *pending;
+            pending.reset();
+            if (KeyMayStep(world, d)) MoveForwad(d);
+        }
+    } else {
+        restFrames = 0;
+    }
+    // Keys wait longer than the pad: while the snake falls or any segment still follows, a
+    // key's press is kept for the rest (a press by button then is let through to MoveForwad).
+    bool wait = isFalling;
     for (auto& b : bodies)
-        if (b && b->Enabled() && b->Following()) return;
-    const engine::Input& in = GetWorld().GetInput();
+        if (b && b->Enabled() && b->Following()) wait = true;
+    const engine::Input& in = world.GetInput();
     auto steer = [&](engine::Key key, Vec3 direction) {
-        if (in.KeyDown(key) && KeyMayStep(GetWorld(), direction)) MoveForwad(direction);
+        // A key held at rest steps again after a pause, as a keyboard repeats.
+        const bool repeat = restFrames == repeatFrames && in.KeyHeld(key);
+        if (!(in.KeyDown(key) || repeat) || !KeyMayStep(world, direction)) return;
+        if (wait) pending = direction;
+        else
+            Request(direction);
     };
     steer(engine::Key::W, Vec3::Up());
     steer(engine::Key::A, Vec3::Left());
     steer(engine::Key::S, Vec3::Down());
     steer(engine::Key::D, Vec3::Right());
     // The arrows after the letters, in the same order: with both down in one frame the
-    // letter's step starts first and the arrow's is refused as a press mid-step.
+    // letter's step starts first and the arrow's press is kept for the step's end.
     steer(engine::Key::Up, Vec3::Up());
     steer(engine::Key::Left, Vec3::Left());
     steer(engine::Key::Down, Vec3::Down());
     steer(engine::Key::Right, Vec3::Right());
+}
+
+void PlayerController::Request(Vec3 direction) {
+    if (teleporting) return;
+    if (moving || !allComplete || isFalling) {
+        pending = direction;
+        return;
+    }
+    MoveForwad(direction);
 }
 
 PlayerController::SnakePhase PlayerController::Phase() const {

@@ -2,6 +2,7 @@
 // The snake's head and the coordinator of the whole snake: it owns the chain of
 // segments, reads the keyboard, decides whether a step may start, glides or
 // turns, hands the step to the first segment and learns when the step is over.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ public:
     void AddBody(PlayerBody& body);
     /// Starts a step one cell in direction (a unit vector), unless it is refused.
     void MoveForwad(engine::Vec3 direction);
+    /// A step request from a key, the pad or a swipe: made at once (MoveForwad) when no step
+    /// or fall is under way; otherwise kept, a newer request replacing it, and made the moment
+    /// the snake rests, where it is refused or taken like any press at rest.
+    void Request(engine::Vec3 direction);
+    /// Frames a steering key must stay held at rest before it steps again.
+    static constexpr int repeatFrames = 12;
     /// The undo snapshot of the whole level, taken before anything of a step moves.
     void BackupStep();
     void SetCornerVisible(bool state);
@@ -115,6 +122,9 @@ public:
     std::string PositionLine() const;
 
 private:
+    std::optional<engine::Vec3> pending;  // the kept request
+    int restFrames = 0;                   // frames at rest so far, for a held key's repeat
+
     void MoveComplete();
     void AllComplete();
     void DetectFood();

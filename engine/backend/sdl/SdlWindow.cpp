@@ -93,7 +93,11 @@ bool SdlWindow::PollEvents(Input& input) {
             case SDL_QUIT: open = false; break;
             case SDL_KEYDOWN:
                 // Held keys repeat in the system; the game counts presses, not repeats.
-                if (!e.key.repeat) input.PressKey(KeyFromSdl(e.key.keysym.sym));
+                if (!e.key.repeat) input.HoldKey(KeyFromSdl(e.key.keysym.sym));
+                break;
+            case SDL_KEYUP: input.ReleaseKey(KeyFromSdl(e.key.keysym.sym)); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAllKeys();
                 break;
             case SDL_MOUSEBUTTONDOWN: {
                 if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;

@@ -40,16 +40,18 @@ TEST(GameController, EachButtonRequestsItsDirectionOnce) {
     }
 }
 
-TEST(GameController, PressDuringAStepQueuesNothing) {
+TEST(GameController, PressDuringAStepIsMadeAtRest) {
     SnakeFixture f(SnakeLayout{{2, 0}, {{1, 0}, {0, 0}}, {}, {}});
     f.Start();
     f.controller->rightBtn->Click();
     f.tw.Frames(3);
     f.controller->upBtn->Click();
+    EXPECT_TRUE(f.head->moveTarget.Exactly(At({3, 0}))) << "the step under way keeps its course";
     ASSERT_TRUE(f.FinishStep());
-    f.tw.Frames(30);
-    EXPECT_TRUE(f.head->GetTransform().Position().Exactly(At({3, 0})));
-    EXPECT_EQ(f.retreat->reateatSteps.size(), 1u);
+    f.tw.Frames(1);
+    ASSERT_TRUE(f.FinishStep());
+    EXPECT_TRUE(f.head->GetTransform().Position().Exactly(At({3, 1})));
+    EXPECT_EQ(f.retreat->reateatSteps.size(), 2u);
 }
 
 TEST(GameController, PressesGoToWhicheverHeadIsCurrent) {

@@ -113,7 +113,7 @@ TEST(PlayerMoveForwad, KeysWaitForFollowingSegmentsButButtonsStillReachTheHead) 
     }
 }
 
-TEST(PlayerMoveForwad, RequestsWhileSegmentsStillFollowAreRefused) {
+TEST(PlayerMoveForwad, RequestsWhileSegmentsStillFollowWaitForTheRest) {
     for (bool viaButton : {false, true}) {
         SnakeFixture f(FacingRight());
         f.Start();
@@ -125,9 +125,10 @@ TEST(PlayerMoveForwad, RequestsWhileSegmentsStillFollowAreRefused) {
             f.Press(Key::W);
         EXPECT_FALSE(f.head->moving) << "button " << viaButton;
         ASSERT_TRUE(f.FinishStep());
-        f.tw.Frames(20);
-        EXPECT_TRUE(f.head->GetTransform().Position().Exactly(At({4, 0}))) << "nothing was queued";
-        EXPECT_EQ(f.retreat->reateatSteps.size(), 1u);
+        f.tw.Frames(1);
+        ASSERT_TRUE(f.FinishStep());
+        EXPECT_TRUE(f.head->GetTransform().Position().Exactly(At({4, 1}))) << "made once the snake rests";
+        EXPECT_EQ(f.retreat->reateatSteps.size(), 2u);
     }
 }
 
