@@ -203,6 +203,7 @@ std::unique_ptr<raster::Coverage> TextCache::Render(const std::string& text, int
     if (blockWidth > 0) {
         int skip = TTF_FontLineSkip(font);
         out = std::make_unique<raster::Coverage>();
+        out->serial = raster::NextSerial();
         out->width = blockWidth;
         out->height = skip * static_cast<int>(lines.size() - 1) + TTF_FontHeight(font);
         out->alpha.assign(static_cast<std::size_t>(out->width) * out->height, 0);

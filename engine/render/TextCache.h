@@ -34,7 +34,8 @@ public:
 
     /// text at pixelSize (pixels to the em), broken into lines of at most wrapWidth pixels
     /// (0: no wrapping), each line placed across the block by align (0 left, 0.5 centre, 1 right).
-    /// nullptr when there is no font or no visible glyph; valid until the next Get.
+    /// nullptr when there is no font or no visible glyph; valid until it is evicted (past the
+    /// limits below, least recently used first), so a frame's texts stay valid while it is drawn.
     const raster::Coverage* Get(const std::string& text, int pixelSize, int wrapWidth, float align);
 
     /// Entries kept; the least recently used go first past either limit.

@@ -1,0 +1,53 @@
+#pragma once
+// One frame's drawing as a list of commands in drawing order, in target pixels of
+// the letterboxed view: what SceneRenderer's walk of the world produces and what
+// either executor turns into pixels (the CPU compositor here, the GPU backend in
+// engine/backend/gl). Commands point at textures and glyph coverage owned by the
+// renderer's caches, so a list is valid until the renderer builds the next one.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/render/Raster.h"
+#include "engine/render/RgbaImage.h"
+
+namespace engine {
+
+struct DrawCommand {
+    enum class Kind : std::uint8_t {
+        Fill,         // rect replaced by color (the view's background and bars)
+        Texture,      // texture through toTarget, tinted by color, maybe masked
+        Rect,         // color blended over [x0, x1) x [y0, y1), fractional edges partly
+        RoundedRect,  // the same with corners rounded by radius, edges anti-aliased
+        Text,         // coverage tinted by color with its top left at (x, y)
+    };
+    Kind kind = Kind::Fill;
+    raster::PixelRect clip;  // Fill: the rectangle filled
+    Color color;
+    const raster::Texture* texture = nullptr;  // Texture: the full-size image
+    raster::Affine toTarget;
+    raster::MaskMode mask = raster::MaskMode::None;
+    std::uint32_t maskBegin = 0, maskCount = 0;  // Texture: the masks affecting it, in DrawList::maskRefs
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0, radius = 0;
+    const raster::Coverage* coverage = nullptr;  // Text
+    int x = 0, y = 0;
+
+    bool operator==(const DrawCommand& o) const;
+};
+
+struct DrawList {
+    int width = 0, height = 0;  // the target's size in pixels
+    std::vector<raster::MaskShape> masks;
+    std::vector<std::uint32_t> maskRefs;  // indices into masks, by runs that commands name
+    std::vector<DrawCommand> commands;
+
+    void Clear(int targetWidth, int targetHeight);
+    /// The masks of a masked command.
+    const std::uint32_t* MasksOf(const DrawCommand& c) const { return maskRefs.data() + c.maskBegin; }
+};
+
+/// The CPU compositor: draws list into target (resized to the list's size), then turns it
+/// into straight alpha.
+void Composite(const DrawList& list, RgbaImage& target);
+
+}  // namespace engine
