@@ -264,8 +264,8 @@ struct GlRenderer::State {
               float kind, float radius) {
         static const int order[6] = {0, 1, 2, 2, 1, 3};
         for (int i : order)
-            vertices.push_back({px[i], py[i], u[i], v[i], c.r, c.g, c.b, c.a, rect[0], rect[1], rect[2], rect[3], kind,
-                                radius});
+            vertices.push_back(
+                {px[i], py[i], u[i], v[i], c.r, c.g, c.b, c.a, rect[0], rect[1], rect[2], rect[3], kind, radius});
     }
 
     // A level's texel rectangle [0, w] x [0, h] through toTarget.
@@ -333,8 +333,8 @@ struct GlRenderer::State {
         }
         Flush();
         const std::uint32_t* refs = list.MasksOf(cmd);
-        bool same = stencilMasks && stencilCount == cmd.maskCount &&
-                    std::equal(refs, refs + cmd.maskCount, stencilMasks);
+        bool same =
+            stencilMasks && stencilCount == cmd.maskCount && std::equal(refs, refs + cmd.maskCount, stencilMasks);
         if (!same) {
             if (++stencilRef > 255) {
                 glDisable(GL_SCISSOR_TEST);

@@ -65,8 +65,8 @@ void Masks(RenderTestScene& s) {
     const MaskInteraction kinds[] = {MaskInteraction::VisibleOutsideMask, MaskInteraction::VisibleInsideMask,
                                      MaskInteraction::VisibleInsideMask};
     for (int i = 0; i < 3; ++i) {
-        SpriteRenderer& r = s.AddSprite("Piece" + std::to_string(i), s.MakeSprite("piece", Gradient(30, 30)), i,
-                                        {-4.5f + 3 * i, 0, 0});
+        SpriteRenderer& r =
+            s.AddSprite("Piece" + std::to_string(i), s.MakeSprite("piece", Gradient(30, 30)), i, {-4.5f + 3 * i, 0, 0});
         r.maskInteraction = kinds[i];
         SceneObject& m = s.t.Create("Mask" + std::to_string(i));
         m.GetTransform().SetPosition({-4.0f + 3 * i, 0.6f, 0});
@@ -92,10 +92,8 @@ TEST(GpuComposite, EachRuleDrawsAsOnTheCpu) {
         int width, height;
     };
     const Case cases[] = {
-        {"sorting and translucency", Sorting, 320, 180},
-        {"turned, mirrored and scaled", Transforms, 320, 180},
-        {"drawn smaller than painted", Shrunk, 320, 180},
-        {"masks", Masks, 320, 180},
+        {"sorting and translucency", Sorting, 320, 180},       {"turned, mirrored and scaled", Transforms, 320, 180},
+        {"drawn smaller than painted", Shrunk, 320, 180},      {"masks", Masks, 320, 180},
         {"masks, letterboxed and odd-sized", Masks, 331, 240},
     };
     for (const Case& c : cases) {
