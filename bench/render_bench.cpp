@@ -1,14 +1,19 @@
 // Drawing cost per frame on the largest level the format allows (bench/large_level.txt:
 // 29 x 16 cells, about 300 blocks, a 20-piece snake), at the window's usual sizes,
-// with the snake kept moving and with it idle. The CPU compositor is timed whole.
+// with the snake kept moving and with it idle. The CPU compositor is timed whole; the
+// GPU backend (offscreen through EGL) by its submission alone, the draw list built and
+// the GL calls made, with the wait for the GL to finish measured apart (finish_ms).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/backend/gl/EglOffscreen.h"
+#include "engine/backend/gl/GlRenderer.h"
 #include "engine/data/AssetStore.h"
 #include "engine/data/Registry.h"
 #include "engine/io/Folders.h"
@@ -108,6 +113,41 @@ void BM_CpuDraw(benchmark::State& state) {
     }
 }
 
+void BM_GpuSubmit(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    engine::Result<std::unique_ptr<engine::EglOffscreen>> target = engine::EglOffscreen::Open(w, h);
+    if (!target) {
+        state.SkipWithError(target.ErrorMessage().c_str());
+        return;
+    }
+    engine::Result<std::unique_ptr<engine::GlRenderer>> gpu = engine::GlRenderer::Create();
+    if (!gpu) {
+        state.SkipWithError(gpu.ErrorMessage().c_str());
+        return;
+    }
+    LargeLevel level;
+    engine::SceneRenderer renderer(level.assets, engine::ChooseTextFont(level.assets).path);
+    const bool moving = state.range(2) != 0;
+    double finishMs = 0, drawCalls = 0, switches = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.Step(moving);
+        state.ResumeTiming();
+        gpu.Value()->Draw(renderer.Build(*level.world, w, h));
+        state.PauseTiming();
+        auto t = std::chrono::steady_clock::now();
+        target.Value()->Finish();
+        finishMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+        drawCalls += gpu.Value()->LastFrameStats().drawCalls;
+        switches += gpu.Value()->LastFrameStats().textureSwitches;
+        state.ResumeTiming();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["finish_ms"] = finishMs / frames;
+    state.counters["draw_calls"] = drawCalls / frames;
+    state.counters["tex_switches"] = switches / frames;
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"w", "h", "moving"});
     for (int moving : {1, 0})
@@ -115,6 +155,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_CpuDraw)->Apply(Sizes);
+BENCHMARK(BM_GpuSubmit)->Apply(Sizes);
 
 }  // namespace
 
