@@ -195,7 +195,9 @@ FrameTimes RunFrames(GameSession& session, engine::SdlWindow& window, engine::Sc
         window.WaitForNextFrame();
     }
     session.world.SetRenderer(nullptr);
-    engine::Log("coilgate ends after " + std::to_string(times.updateMs.size()) + " frames");
+    engine::Log("coilgate ends after " + std::to_string(times.updateMs.size()) + " frames; " +
+                std::to_string(window.FramesShown()) + " drawn, " + std::to_string(window.FramesUnchanged()) +
+                " unchanged and not drawn again");
     return times;
 }
 

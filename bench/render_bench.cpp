@@ -1,6 +1,7 @@
 // Drawing cost per frame on the largest level the format allows (bench/large_level.txt:
 // 29 x 16 cells, about 300 blocks, a 20-piece snake), at the window's usual sizes,
-// with the snake kept moving and with it idle. The CPU compositor is timed whole; the
+// with the snake kept moving and with it idle. The CPU compositor is timed whole, and
+// redrawing only the rows that changed (as the window's CPU path does); the
 // GPU backend (offscreen through EGL) by its submission alone, the draw list built and
 // the GL calls made, with the wait for the GL to finish measured apart (finish_ms).
 #include <benchmark/benchmark.h>
@@ -113,6 +114,24 @@ void BM_CpuDraw(benchmark::State& state) {
     }
 }
 
+// The window's CPU path: only the rows whose drawing changed are composited again.
+void BM_CpuDrawChanges(benchmark::State& state) {
+    LargeLevel level;
+    engine::SceneRenderer renderer(level.assets, engine::ChooseTextFont(level.assets).path);
+    engine::RgbaImage image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    renderer.Render(*level.world, image);
+    const bool moving = state.range(2) != 0;
+    double rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.Step(moving);
+        state.ResumeTiming();
+        rows += renderer.RenderChanges(*level.world, image);
+        benchmark::DoNotOptimize(image.rgba.data());
+    }
+    state.counters["rows_redrawn"] = rows / static_cast<double>(state.iterations());
+}
+
 void BM_GpuSubmit(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     engine::Result<std::unique_ptr<engine::EglOffscreen>> target = engine::EglOffscreen::Open(w, h);
@@ -155,6 +174,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_CpuDraw)->Apply(Sizes);
+BENCHMARK(BM_CpuDrawChanges)->Apply(Sizes);
 BENCHMARK(BM_GpuSubmit)->Apply(Sizes);
 
 }  // namespace

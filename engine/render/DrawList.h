@@ -31,8 +31,14 @@ struct DrawCommand {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0, radius = 0;
     const raster::Coverage* coverage = nullptr;  // Text
     int x = 0, y = 0;
+    /// The texture's or the coverage's serial: what the command shows, compared without
+    /// reading through the pointers (an older list's texts may be gone).
+    unsigned long long serial = 0;
 
+    /// The same drawing, masks apart (those are compared by SameDrawing).
     bool operator==(const DrawCommand& o) const;
+    /// The target rows the command may change, [y0, y1).
+    void Rows(int& y0, int& y1) const;
 };
 
 struct DrawList {
@@ -46,8 +52,17 @@ struct DrawList {
     const std::uint32_t* MasksOf(const DrawCommand& c) const { return maskRefs.data() + c.maskBegin; }
 };
 
+/// Whether a and b draw the same picture: the same commands with the same masks.
+bool SameDrawing(const DrawList& a, const DrawList& b);
+
 /// The CPU compositor: draws list into target (resized to the list's size), then turns it
 /// into straight alpha.
 void Composite(const DrawList& list, RgbaImage& target);
+
+/// Composite for a target that holds previous's picture: redraws only the rows where the
+/// two lists differ (whole rows, so every pixel comes out as a full redraw makes it);
+/// nothing when they draw the same. Falls back to a full redraw when the sizes differ or
+/// list does not start by filling the whole target. The rows redrawn, as a count.
+int CompositeChanges(const DrawList& previous, const DrawList& list, RgbaImage& target);
 
 }  // namespace engine

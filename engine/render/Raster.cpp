@@ -157,6 +157,18 @@ void DrawSpan(std::uint8_t* row, int xs, int xe, const Texture& tex, std::int32_
 
 PixelRect ImageRect(const RgbaImage& target) { return {0, 0, target.width, target.height}; }
 
+void UnpremultiplyRow(std::uint8_t* p, std::uint8_t* end) {
+    for (; p < end; p += 4) {
+        std::uint32_t a = p[3];
+        if (a == 255) continue;
+        if (a == 0) {
+            p[0] = p[1] = p[2] = 0;
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(std::min(255u, (p[i] * 255u + a / 2) / a));
+    }
+}
+
 }  // namespace
 
 PixelRect PixelRect::Intersect(const PixelRect& o) const {
@@ -410,17 +422,14 @@ void DrawCoverage(RgbaImage& target, const PixelRect& clip, const Coverage& cove
     }
 }
 
-void Unpremultiply(RgbaImage& target) {
-    std::uint8_t* p = target.rgba.data();
-    std::uint8_t* end = p + target.rgba.size();
-    for (; p < end; p += 4) {
-        std::uint32_t a = p[3];
-        if (a == 255) continue;
-        if (a == 0) {
-            p[0] = p[1] = p[2] = 0;
-            continue;
-        }
-        for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(std::min(255u, (p[i] * 255u + a / 2) / a));
+void Unpremultiply(RgbaImage& target) { Unpremultiply(target, ImageRect(target)); }
+
+void Unpremultiply(RgbaImage& target, const PixelRect& rect) {
+    const PixelRect r = rect.Intersect(ImageRect(target));
+    if (r.Empty()) return;
+    for (int y = r.y0; y < r.y1; ++y) {
+        std::uint8_t* p = target.rgba.data() + (static_cast<std::size_t>(y) * target.width + r.x0) * 4;
+        UnpremultiplyRow(p, p + static_cast<std::size_t>(r.x1 - r.x0) * 4);
     }
 }
 

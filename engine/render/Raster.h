@@ -103,6 +103,8 @@ std::uint32_t Premultiplied(Color color);
 
 /// Turns the premultiplied pixels of a finished frame into straight alpha.
 void Unpremultiply(RgbaImage& target);
+/// The same for the pixels of rect only.
+void Unpremultiply(RgbaImage& target, const PixelRect& rect);
 
 /// The screen bounds of a texture drawn through toTarget, rounded outward.
 PixelRect Bounds(const Affine& toTarget, int width, int height);

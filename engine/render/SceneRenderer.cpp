@@ -66,6 +66,7 @@ struct SceneRenderer::Impl {
     // Reused from frame to frame so that drawing allocates nothing once warm.
     std::vector<const SpriteMask*> maskOwners;
     DrawList list;
+    DrawList drawn;  // what Render or RenderChanges drew last
 
     Impl(std::string packagedDir, std::string fontPath) : images(std::move(packagedDir)), texts(std::move(fontPath)) {}
 
@@ -105,6 +106,7 @@ void SceneRenderer::Impl::DrawWorld(const World& world, const Camera& camera, Dr
         c.clip = clip;
         c.color = r->color;
         c.texture = tex;
+        c.serial = tex->serial;
         c.toTarget = SpriteAffine(view, r->GetTransform(), *r->sprite, *tex, r->flipX, r->flipY);
         if (r->maskInteraction != MaskInteraction::None) {
             c.mask = r->maskInteraction == MaskInteraction::VisibleInsideMask ? raster::MaskMode::Inside
@@ -148,6 +150,14 @@ const DrawList& SceneRenderer::Build(const World& world, int width, int height) 
 void SceneRenderer::Render(const World& world, RgbaImage& target) {
     if (target.width <= 0 || target.height <= 0) return;
     Composite(Build(world, target.width, target.height), target);
+    impl->drawn = impl->list;
+}
+
+int SceneRenderer::RenderChanges(const World& world, RgbaImage& target) {
+    if (target.width <= 0 || target.height <= 0) return 0;
+    const int rows = CompositeChanges(impl->drawn, Build(world, target.width, target.height), target);
+    std::swap(impl->drawn, impl->list);
+    return rows;
 }
 
 }  // namespace engine

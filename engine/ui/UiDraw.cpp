@@ -42,6 +42,7 @@ struct Frame {
         c.clip = clip;
         c.color = tint;
         c.texture = &tex;
+        c.serial = tex.serial;
         c.toTarget = m;
         out.commands.push_back(c);
     }
@@ -62,6 +63,7 @@ struct Frame {
         c.clip = clip;
         c.color = color;
         c.coverage = &coverage;
+        c.serial = coverage.serial;
         c.x = x, c.y = y;
         out.commands.push_back(c);
     }

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/loop/World.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/SceneRenderer.h"
 
 namespace engine {
@@ -51,6 +52,8 @@ struct SdlWindow::Handles {
     int textureWidth = 0, textureHeight = 0;
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> gpu;
+    DrawList drawn;  // what the GPU last drew
+    const SceneRenderer* drawnBy = nullptr;
     bool videoUp = false;
 
     void CloseGl() {
@@ -191,9 +194,14 @@ bool SdlWindow::PollEvents(Input& input) {
                 input.PressPointer(rx, ry);
                 break;
             }
-            default:
-                // Resizes need nothing here: Draw reads the drawable size every frame.
+            case SDL_WINDOWEVENT:
+                // Resizes need nothing here (Draw reads the drawable size every frame), but
+                // an uncovered window may have lost the picture it kept.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    mustRedraw = true;
                 break;
+            default: break;
         }
     }
     return open;
@@ -207,14 +215,33 @@ void SdlWindow::Draw(World& world, SceneRenderer& renderer) {
     const Viewport view = Viewport::Letterboxed(w, hgt);
     world.SetScreenSize(view.width, view.height);
     if (h.gpu) {
-        h.gpu->Draw(renderer.Build(world, w, hgt));
+        const DrawList& list = renderer.Build(world, w, hgt);
+        if (!mustRedraw && h.drawnBy == &renderer && SameDrawing(list, h.drawn)) {
+            ++unchanged;
+            return;
+        }
+        h.gpu->Draw(list);
         // The back buffer is undefined once swapped: read it before.
         if (keepFrames) ReadFramebuffer(w, hgt, frame);
         SDL_GL_SwapWindow(h.window);
+        h.drawn = list;
+        h.drawnBy = &renderer;
+        mustRedraw = false;
+        ++shown;
         return;
     }
-    if (frame.width != w || frame.height != hgt) frame = RgbaImage(w, hgt);
-    renderer.Render(world, frame);
+    const bool resized = frame.width != w || frame.height != hgt;
+    if (resized) frame = RgbaImage(w, hgt);
+    // The frame holds what this renderer drew last, unless it was just made.
+    const int rows =
+        resized || h.drawnBy != &renderer ? (renderer.Render(world, frame), hgt) : renderer.RenderChanges(world, frame);
+    h.drawnBy = &renderer;
+    if (rows == 0 && !mustRedraw) {
+        ++unchanged;
+        return;
+    }
+    mustRedraw = false;
+    ++shown;
     if (!h.texture || h.textureWidth != w || h.textureHeight != hgt) {
         if (h.texture) SDL_DestroyTexture(h.texture);
         h.texture = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, hgt);

@@ -62,8 +62,12 @@ public:
 
     /// Moves the pending window events into input; false once the player has closed the window.
     bool PollEvents(Input& input);
-    /// Draws world at the window's drawable size and shows it.
+    /// Draws world at the window's drawable size and shows it. A frame that would draw
+    /// what the window already shows is not drawn again (the game loop still runs).
     void Draw(World& world, SceneRenderer& renderer);
+    /// Frames drawn and shown, and frames skipped as unchanged, since the window opened.
+    int FramesShown() const { return shown; }
+    int FramesUnchanged() const { return unchanged; }
     /// The picture last drawn (empty before the first Draw). The GPU's picture is read back
     /// only while frames are kept (it costs a copy from the GL each frame).
     const RgbaImage& LastFrame() const { return frame; }
@@ -83,6 +87,8 @@ private:
     std::unique_ptr<Handles> sdl;
     RgbaImage frame;
     bool keepFrames = false;
+    bool mustRedraw = true;  // nothing shown yet, or the system lost the picture
+    int shown = 0, unchanged = 0;
     std::unique_ptr<FramePacer> pacer;
 };
 
