@@ -141,8 +141,9 @@ struct GlRenderer::State {
     GLuint program = 0, buffer = 0;
     GLint scaleAt = -1, cutAt = -1, texAt = -1;
     int pageSize = 2048;
-    std::vector<Page> spritePages, textPages;
-    std::unordered_map<unsigned long long, Slot> sprites, texts;  // by serial
+    static constexpr std::size_t kMaxPages = 4;
+    std::vector<Page> pages;                             // sprite images and texts alike, so that they share batches
+    std::unordered_map<unsigned long long, Slot> slots;  // by serial
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> scratch;
     GLuint batchTexture = 0, bound = 0;
@@ -154,8 +155,7 @@ struct GlRenderer::State {
     GlFrameStats* stats = nullptr;
 
     ~State() {
-        for (const Page& p : spritePages) glDeleteTextures(1, &p.texture);
-        for (const Page& p : textPages) glDeleteTextures(1, &p.texture);
+        for (const Page& p : pages) glDeleteTextures(1, &p.texture);
         if (buffer) glDeleteBuffers(1, &buffer);
         if (program) glDeleteProgram(program);
     }
@@ -167,7 +167,8 @@ struct GlRenderer::State {
         ++stats->textureSwitches;
     }
 
-    Page NewPage(int w, int h, GLint filter) {
+    Page NewPage(int w, int h) {
+        const GLint filter = GL_LINEAR;
         Page p;
         p.width = w;
         p.height = h;
@@ -181,58 +182,54 @@ struct GlRenderer::State {
         return p;
     }
 
-    // Puts w x h texels into one of pages (a new one when none has room); the page and corner.
-    int Place(std::vector<Page>& pages, int w, int h, GLint filter, int& x, int& y) {
+    // Puts w x h texels into a page (a new one when none has room); the page and corner.
+    // Past kMaxPages every page starts afresh, since what they hold may no longer be
+    // shown (texts come and go); what the frame still draws is uploaded again.
+    int Place(int w, int h, int& x, int& y) {
         for (std::size_t i = 0; i < pages.size(); ++i)
             if (pages[i].Place(w, h, x, y)) return static_cast<int>(i);
+        if (pages.size() >= kMaxPages) {
+            Flush();
+            for (const Page& p : pages) glDeleteTextures(1, &p.texture);
+            pages.clear();
+            slots.clear();
+            batchTexture = 0;
+            bound = 0;
+        }
         bool alone = w > pageSize || h > pageSize;
-        pages.push_back(alone ? NewPage(w, h, filter) : NewPage(pageSize, pageSize, filter));
+        pages.push_back(alone ? NewPage(w, h) : NewPage(pageSize, pageSize));
         if (!pages.back().Place(w, h, x, y)) return -1;
         return static_cast<int>(pages.size()) - 1;
     }
 
-    void Upload(const Page& page, int x, int y, int w, int h, const void* texels) {
-        Bind(page.texture);
+    const Slot* Upload(unsigned long long serial, int w, int h, const void* texels) {
+        int x = 0, y = 0;
+        int page = Place(w, h, x, y);
+        if (page < 0) return nullptr;
+        Bind(pages[page].texture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        return &(slots[serial] = Slot{page, x + 1.0f, y + 1.0f});
     }
 
     // The framed texels of a level, as the CPU compositor samples them.
     const Slot* SpriteSlot(const raster::Texture& level) {
-        auto it = sprites.find(level.serial);
-        if (it != sprites.end()) return &it->second;
-        int w = level.Stride(), h = level.height + 2, x = 0, y = 0;
-        int page = Place(spritePages, w, h, GL_LINEAR, x, y);
-        if (page < 0) return nullptr;
-        Upload(spritePages[page], x, y, w, h, level.framed.data());
-        return &(sprites[level.serial] = Slot{page, x + 1.0f, y + 1.0f});
+        auto it = slots.find(level.serial);
+        if (it != slots.end()) return &it->second;
+        return Upload(level.serial, level.Stride(), level.height + 2, level.framed.data());
     }
 
-    // Texts are copied with a clear texel around them and read texel for texel.
+    // Texts are copied with a clear texel around them; drawn on whole pixels, each pixel
+    // centre falls on a texel centre, so filtering reads the texel alone.
     const Slot* TextSlot(const raster::Coverage& cov) {
-        auto it = texts.find(cov.serial);
-        if (it != texts.end()) return &it->second;
-        int w = cov.width + 2, h = cov.height + 2, x = 0, y = 0;
-        int page = -1;
-        for (std::size_t i = 0; i < textPages.size() && page < 0; ++i)
-            if (textPages[i].Place(w, h, x, y)) page = static_cast<int>(i);
-        if (page < 0 && textPages.size() >= 2) {
-            // Full of texts that may no longer be shown: start the pages afresh.
-            Flush();
-            for (const Page& p : textPages) glDeleteTextures(1, &p.texture);
-            batchTexture = 0;
-            bound = 0;
-            textPages.clear();
-            texts.clear();
-        }
-        if (page < 0) page = Place(textPages, w, h, GL_NEAREST, x, y);
-        if (page < 0) return nullptr;
+        auto it = slots.find(cov.serial);
+        if (it != slots.end()) return &it->second;
+        int w = cov.width + 2, h = cov.height + 2;
         scratch.assign(static_cast<std::size_t>(w) * h, 0);
         for (int row = 0; row < cov.height; ++row)
             for (int col = 0; col < cov.width; ++col)
                 scratch[static_cast<std::size_t>(row + 1) * w + col + 1] =
                     0x01010101u * cov.alpha[static_cast<std::size_t>(row) * cov.width + col];
-        Upload(textPages[page], x, y, w, h, scratch.data());
-        return &(texts[cov.serial] = Slot{page, x + 1.0f, y + 1.0f});
+        return Upload(cov.serial, w, h, scratch.data());
     }
 
     void Flush() {
@@ -290,7 +287,7 @@ struct GlRenderer::State {
         if (!level || level->width <= 0) return;
         const Slot* slot = SpriteSlot(*level);
         if (!slot) return;
-        TexturedQuad(*slot, spritePages[slot->page], level->width, level->height, m, c);
+        TexturedQuad(*slot, pages[slot->page], level->width, level->height, m, c);
     }
 
     void Shape(const DrawCommand& cmd, float kind) {
@@ -302,7 +299,7 @@ struct GlRenderer::State {
         float x0 = std::floor(cmd.x0), y0 = std::floor(cmd.y0), x1 = std::ceil(cmd.x1), y1 = std::ceil(cmd.y1);
         const float px[4] = {x0, x1, x0, x1}, py[4] = {y0, y0, y1, y1}, zero[4] = {0, 0, 0, 0};
         const float rect[4] = {cmd.x0, cmd.y0, cmd.x1, cmd.y1};
-        if (batchTexture == 0) batchTexture = spritePages.empty() ? 0 : spritePages[0].texture;
+        if (batchTexture == 0) batchTexture = pages.empty() ? 0 : pages[0].texture;
         Quad(px, py, zero, zero, c, rect, kind, radius);
     }
 
@@ -312,7 +309,7 @@ struct GlRenderer::State {
         const Slot* slot = TextSlot(*cmd.coverage);
         if (!slot) return;
         raster::Affine m{static_cast<float>(cmd.x), static_cast<float>(cmd.y), 1, 0, 0, 1};
-        TexturedQuad(*slot, textPages[slot->page], cmd.coverage->width, cmd.coverage->height, m, c);
+        TexturedQuad(*slot, pages[slot->page], cmd.coverage->width, cmd.coverage->height, m, c);
     }
 
     void Fill(const DrawCommand& cmd) {

@@ -2,11 +2,11 @@
 // The GPU executor of a frame's draw list, over OpenGL ES 2.0 (GLSL ES 1.00, nothing
 // newer, so that WebGL 1 runs it too). Sprite images go into atlas pages, each at the
 // halved copy the CPU compositor would sample, framed by their edge texels exactly
-// as there, so filtering matches it; texts go into pages of their own, made once per
-// text and dropped when the pages fill up. Quads are batched across commands until
-// the page or the clip changes; a masked sprite writes its masks into the stencil
-// buffer (alpha above one half, by discard) and is drawn where they are (or are not).
-// Blending is premultiplied "over" (GL_ONE, GL_ONE_MINUS_SRC_ALPHA).
+// as there, so filtering matches it; texts go into the same pages (uploaded once per
+// text), so a button and its label share a batch; when the pages fill up they start
+// afresh. Quads are batched across commands until the page or the clip changes; a masked sprite writes its masks into
+// the stencil buffer (alpha above one half, by discard) and is drawn where they are (or are not). Blending is
+// premultiplied "over" (GL_ONE, GL_ONE_MINUS_SRC_ALPHA).
 #include <cstdint>
 #include <memory>
 
