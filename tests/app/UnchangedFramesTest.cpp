@@ -6,8 +6,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,7 +31,8 @@ TEST(UnchangedFrames, RedrawingTheChangesOfALevelBeingPlayedGivesTheFullPicture)
     PlayScene s(o);
     s.tw.world.SetScreenSize(640, 360);
     const std::string font = engine::ChooseTextFont(COILGATE_BUILT_ASSETS).path;
-    engine::SceneRenderer kept(testing_support::TestWorld::AssetsDir(), font), full(testing_support::TestWorld::AssetsDir(), font);
+    engine::SceneRenderer kept(testing_support::TestWorld::AssetsDir(), font),
+        full(testing_support::TestWorld::AssetsDir(), font);
     engine::RgbaImage picture(640, 360);
     kept.Render(s.tw.world, picture);
     const Key keys[] = {Key::Right, Key::Up, Key::Left, Key::Down, Key::Right};
@@ -70,19 +71,21 @@ TEST(UnchangedFrames, TheWindowDoesNotDrawAFrameThatShowsNothingNew) {
 #endif
     for (const char* renderer : {"gpu", "cpu"}) {
         testing_support::TempDir dir;
-        std::vector<std::string> args = {"coilgate", "play",   "--frames",   "40",    "--data-dir",
-                                         dir / "data", "--host", "none", "--renderer", renderer};
+        std::vector<std::string> args = {"coilgate",   "play",   "--frames", "40",         "--data-dir",
+                                         dir / "data", "--host", "none",     "--renderer", renderer};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         ASSERT_EQ(RunPlay(ParseOptions(static_cast<int>(argv.size()), argv.data(), kPlayValueFlags, kPlaySwitchFlags),
                           "coilgate"),
                   0);
         const std::string log = testing_support::ReadBytes(dir / "data/coilgate.log");
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(log, m, std::regex("(\\d+) drawn, (\\d+) unchanged"))) << log;
+        int drawn = -1, unchanged = -1;
+        const std::size_t at = log.find("frames; ");
+        ASSERT_NE(at, std::string::npos) << log;
+        ASSERT_EQ(std::sscanf(log.c_str() + at, "frames; %d drawn, %d unchanged", &drawn, &unchanged), 2) << log;
         // The menu at rest: its first picture stands.
-        EXPECT_LT(std::stoi(m[1]), 5) << renderer;
-        EXPECT_EQ(std::stoi(m[1]) + std::stoi(m[2]), 40) << renderer;
+        EXPECT_LT(drawn, 5) << renderer;
+        EXPECT_EQ(drawn + unchanged, 40) << renderer;
     }
 }
 

@@ -9,10 +9,17 @@ std::string why;
 }
 
 OffscreenGpu* OffscreenGpu::Get() {
-    static std::unique_ptr<OffscreenGpu> made;
+    // Kept to the end of the process on purpose: closing the context unloads the GL driver,
+    // whose few allocations and thread-local blocks the leak checker then trips over.
+    static OffscreenGpu* made = nullptr;
     static bool tried = false;
-    if (tried) return made.get();
+    if (tried) return made;
     tried = true;
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's shader cache writes from a thread of its own, whose thread-local block the
+    // leak checker's stop-the-world then reads after it is gone (and crashes on).
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+#endif
     auto gpu = std::make_unique<OffscreenGpu>();
     engine::Result<std::unique_ptr<engine::EglOffscreen>> opened = engine::EglOffscreen::Open(64, 64);
     if (!opened) {
@@ -26,8 +33,8 @@ OffscreenGpu* OffscreenGpu::Get() {
         return nullptr;
     }
     gpu->gpu = std::move(renderer.Value());
-    made = std::move(gpu);
-    return made.get();
+    made = gpu.release();
+    return made;
 }
 
 const std::string& OffscreenGpu::Why() { return why; }

@@ -33,11 +33,27 @@ TEST(RedrawChanges, EachChangeRedrawsAsAFullRenderWouldAndNoChangeRedrawsNothing
     };
     const Step steps[] = {
         {"nothing", [] {}, false},
-        {"a sprite moves by part of a pixel", [&] { a.GetTransform().SetPosition({-1.93f, 0.02f, 0}); }, true},
-        {"a sprite turns", [&] { b.GetTransform().SetEulerAngles({0, 0, 17}); }, true},
-        {"a tint", [&] { b.color = {1, 0.5f, 0.2f, 0.7f}; }, true},
+        {"a sprite moves by part of a pixel",
+         [&] {
+             a.GetTransform().SetPosition({-1.93f, 0.02f, 0});
+         },
+         true},
+        {"a sprite turns",
+         [&] {
+             b.GetTransform().SetEulerAngles({0, 0, 17});
+         },
+         true},
+        {"a tint",
+         [&] {
+             b.color = {1, 0.5f, 0.2f, 0.7f};
+         },
+         true},
         {"the drawing order", [&] { a.sortingOrder = 5; }, true},
-        {"the mask moves", [&] { maskObj.GetTransform().SetPosition({2.2f, 0.9f, 0}); }, true},
+        {"the mask moves",
+         [&] {
+             maskObj.GetTransform().SetPosition({2.2f, 0.9f, 0});
+         },
+         true},
         {"a sprite goes", [&] { a.Object().SetActive(false); }, true},
         {"nothing again", [] {}, false},
         {"it comes back", [&] { a.Object().SetActive(true); }, true},
