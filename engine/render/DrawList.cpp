@@ -70,12 +70,10 @@ void DrawCommand::Rows(int& top, int& bottom) const {
             break;
         case Kind::Rect:
         case Kind::RoundedRect:
+        case Kind::Text:
             // Far off-target shapes would overflow int; they are clipped anyway.
             r.y0 = std::max(r.y0, static_cast<int>(std::floor(std::clamp(y0, -1e8f, 1e8f))));
             r.y1 = std::min(r.y1, static_cast<int>(std::ceil(std::clamp(y1, -1e8f, 1e8f))));
-            break;
-        case Kind::Text:
-            if (coverage) r.y0 = std::max(r.y0, y), r.y1 = std::min(r.y1, y + coverage->height);
             break;
     }
     top = r.y0;

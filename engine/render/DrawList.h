@@ -19,7 +19,7 @@ struct DrawCommand {
         Texture,      // texture through toTarget, tinted by color, maybe masked
         Rect,         // color blended over [x0, x1) x [y0, y1), fractional edges partly
         RoundedRect,  // the same with corners rounded by radius, edges anti-aliased
-        Text,         // coverage tinted by color with its top left at (x, y)
+        Text,         // coverage tinted by color with its top left at (x, y); x0..y1 its box
     };
     Kind kind = Kind::Fill;
     raster::PixelRect clip;  // Fill: the rectangle filled

@@ -128,6 +128,7 @@ SceneRenderer::~SceneRenderer() = default;
 const DrawList& SceneRenderer::Build(const World& world, int width, int height) {
     DrawList& out = impl->list;
     out.Clear(width, height);
+    impl->texts.BeginFrame();
     if (width <= 0 || height <= 0) return out;
     Viewport vp = Viewport::Letterboxed(width, height);
 

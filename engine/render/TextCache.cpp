@@ -253,7 +253,8 @@ void TextCache::Evict(const std::string& keep) {
     while (entries.size() > maxEntries || (bytes > maxBytes && entries.size() > 1)) {
         auto oldest = entries.end();
         for (auto it = entries.begin(); it != entries.end(); ++it)
-            if (it->first != keep && (oldest == entries.end() || it->second.lastUse < oldest->second.lastUse))
+            if (it->first != keep && it->second.lastUse <= frameStart &&
+                (oldest == entries.end() || it->second.lastUse < oldest->second.lastUse))
                 oldest = it;
         if (oldest == entries.end()) return;
         if (oldest->second.coverage) bytes -= oldest->second.coverage->alpha.size();

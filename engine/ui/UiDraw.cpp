@@ -64,6 +64,9 @@ struct Frame {
         c.color = color;
         c.coverage = &coverage;
         c.serial = coverage.serial;
+        // Its box, so that the rows it covers are known without the coverage.
+        c.x0 = static_cast<float>(x), c.y0 = static_cast<float>(y);
+        c.x1 = static_cast<float>(x + coverage.width), c.y1 = static_cast<float>(y + coverage.height);
         c.x = x, c.y = y;
         out.commands.push_back(c);
     }
