@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/GameSession.h"
+#include "engine/backend/gl/GlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
 #include "engine/io/FolderLock.h"
@@ -20,12 +21,14 @@
 
 namespace app {
 
-const std::vector<std::string> kPlayValueFlags = {"--frames", "--screenshot", "--lang", "--host", "--scene", "--level"};
+const std::vector<std::string> kPlayValueFlags = {"--frames", "--screenshot", "--lang",    "--host",
+                                                  "--scene",  "--level",      "--renderer"};
 const std::vector<std::string> kPlaySwitchFlags = {"--stats"};
 
 const char* PlayUsage() {
     return "usage: coilgate play [--level N | --scene MainMenu|GamePlay] [--frames N] [--screenshot FILE]\n"
-           "                     [--lang zh|en] [--host none|desktop] [--stats] [--data-dir DIR] [--verbose]\n"
+           "                     [--lang zh|en] [--host none|desktop] [--renderer gpu|cpu] [--stats]\n"
+           "                     [--data-dir DIR] [--verbose]\n"
            "\n"
            "Opens the game in a window (1280 x 720 at first, resizable; the picture keeps 16:9\n"
            "with bars) at the main menu: the title and the level board. Keys: W A S D or the\n"
@@ -40,9 +43,12 @@ const char* PlayUsage() {
            "  --lang zh|en       the language of the texts (default: from LANG/LC_ALL, Chinese\n"
            "                     unless they name another language)\n"
            "  --host NAME        none (no adverts) or desktop (placeholder adverts; default)\n"
+           "  --renderer gpu|cpu who draws the picture: gpu (OpenGL ES 2.0, the default) or cpu\n"
+           "                     (the compositor shot uses); without a GL context, cpu (logged)\n"
            "  --stats            print frame times at the end: update (the game) and draw\n"
            "                     (picture, upload and present), count, mean, median, 95th\n"
-           "                     percentile and max, in ms\n"
+           "                     percentile and max, in ms; with the GPU, also the last\n"
+           "                     frame's draw calls and texture switches\n"
            "Without a display, run it headless: xvfb-run -a coilgate play --frames 180 --screenshot f.png\n";
 }
 
@@ -118,6 +124,7 @@ struct PlayRequest {
     SessionConfig config;
     int maxFrames = 0;  // 0: until the window is closed
     const std::string* screenshot = nullptr;
+    bool gpu = true;
 };
 
 /// Reads the flags into request; the message for the first bad one, or "".
@@ -138,6 +145,10 @@ std::string ReadPlayFlags(const Options& o, PlayRequest& request) {
     config.scene.language = language;
     if (auto* v = value("host")) config.host = *v;
     request.screenshot = value("screenshot");
+    if (auto* v = value("renderer")) {
+        if (*v != "gpu" && *v != "cpu") return "bad --renderer " + *v + " (gpu or cpu)";
+        request.gpu = *v == "gpu";
+    }
     // A fresh app opens the menu; authors and tests may go straight into a level.
     config.sceneName = game::GameManager::mainMenuScene;
     config.loadLevel = -1;  // as the menu's start leaves it: the level reached
@@ -184,7 +195,9 @@ FrameTimes RunFrames(GameSession& session, engine::SdlWindow& window, engine::Sc
         window.WaitForNextFrame();
     }
     session.world.SetRenderer(nullptr);
-    engine::Log("coilgate ends after " + std::to_string(times.updateMs.size()) + " frames");
+    engine::Log("coilgate ends after " + std::to_string(times.updateMs.size()) + " frames; " +
+                std::to_string(window.FramesShown()) + " drawn, " + std::to_string(window.FramesUnchanged()) +
+                " unchanged and not drawn again");
     return times;
 }
 
@@ -200,17 +213,24 @@ int FinishPlay(const Options& o, const PlayRequest& request, const engine::SdlWi
     if (o.switches.count("stats")) {
         PrintFigures("update", Summarize(times.updateMs));
         PrintFigures("draw", Summarize(times.drawMs));
+        if (const engine::GlFrameStats* gpu = window.GpuFrameStats())
+            std::printf("gpu     draw calls %d  texture switches %d  quads %d (the last frame)\n", gpu->drawCalls,
+                        gpu->textureSwitches, gpu->quads);
     }
     return code;
 }
 
 /// The window, the renderer and the frames of a started session; the exit code.
 int PlayInWindow(const Options& o, const PlayRequest& request, GameSession& session, const std::string& program) {
-    engine::Result<std::unique_ptr<engine::SdlWindow>> opened = engine::SdlWindow::Open();
+    engine::WindowOptions options;
+    options.gpu = request.gpu;
+    engine::Result<std::unique_ptr<engine::SdlWindow>> opened = engine::SdlWindow::Open(options);
     if (!opened)
         return Fail(opened.ErrorMessage() + "\nWithout a display, run it headless: xvfb-run -a " + program +
                     " play ...");
     engine::SdlWindow& window = *opened.Value();
+    // The GPU's picture is read back only for the screenshot.
+    window.KeepFrames(request.screenshot != nullptr);
 
     const engine::TextFont font = engine::ChooseTextFont(request.config.packagedDir);
     if (font.path.empty())

@@ -8,6 +8,9 @@ packages=(
   libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   nlohmann-json3-dev libstb-dev libfontconfig1-dev fonts-wqy-microhei
   libgtest-dev libbenchmark-dev xvfb xauth
+  # The GPU backend: OpenGL ES 2.0 and EGL, Mesa's software rasterizer for CI and
+  # headless runs (no GPU needed).
+  libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   # The fuzz build: clang with libFuzzer and the sanitizer runtimes, and libc++ (the
   # browser build's standard library), llvm-symbolizer for readable stacks; python3
   # reads the preference file in the kill test.

@@ -157,6 +157,18 @@ void DrawSpan(std::uint8_t* row, int xs, int xe, const Texture& tex, std::int32_
 
 PixelRect ImageRect(const RgbaImage& target) { return {0, 0, target.width, target.height}; }
 
+void UnpremultiplyRow(std::uint8_t* p, std::uint8_t* end) {
+    for (; p < end; p += 4) {
+        std::uint32_t a = p[3];
+        if (a == 255) continue;
+        if (a == 0) {
+            p[0] = p[1] = p[2] = 0;
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(std::min(255u, (p[i] * 255u + a / 2) / a));
+    }
+}
+
 }  // namespace
 
 PixelRect PixelRect::Intersect(const PixelRect& o) const {
@@ -231,6 +243,11 @@ void Frame(Texture& t) {
 }
 }  // namespace
 
+unsigned long long NextSerial() {
+    static unsigned long long last = 0;
+    return ++last;
+}
+
 void Prepare(Texture& texture) {
     if (texture.width <= 0 || texture.height <= 0) return;
     assert(texture.texels.size() == static_cast<std::size_t>(texture.width) * texture.height);
@@ -241,36 +258,43 @@ void Prepare(Texture& texture) {
         src = &texture.halves.back();
     }
     Frame(texture);
-    for (Texture& h : texture.halves) Frame(h);
+    texture.serial = NextSerial();
+    for (Texture& h : texture.halves) {
+        Frame(h);
+        h.serial = NextSerial();
+    }
     texture.texels = {};
     for (Texture& h : texture.halves) h.texels = {};
+}
+
+const Texture* ChooseLevel(const Texture& full, const Affine& fullToTarget, Affine& toTarget) {
+    const Texture* level = &full;
+    toTarget = fullToTarget;
+    double det =
+        static_cast<double>(fullToTarget.ux) * fullToTarget.ty - static_cast<double>(fullToTarget.tx) * fullToTarget.uy;
+    if (std::fabs(det) < 1e-9) return nullptr;
+    double uLen = std::hypot(fullToTarget.ux, fullToTarget.uy), tLen = std::hypot(fullToTarget.tx, fullToTarget.ty);
+    // Texels per pixel along the axis that shrinks least, so thin shapes keep their detail.
+    double texelsPerPixel = 1 / std::max(uLen, tLen);
+    for (const Texture& h : full.halves) {
+        if (texelsPerPixel * h.width / full.width < 1) break;
+        level = &h;
+    }
+    if (level != &full) {
+        float sx = static_cast<float>(full.width) / level->width, sy = static_cast<float>(full.height) / level->height;
+        toTarget.ux *= sx, toTarget.uy *= sx;
+        toTarget.tx *= sy, toTarget.ty *= sy;
+    }
+    return level;
 }
 
 void DrawTexture(RgbaImage& target, const PixelRect& clip, const Texture& full, const Affine& fullToTarget, Color tint,
                  MaskMode mode, const std::vector<const MaskShape*>* masks) {
     if (full.width <= 0 || full.height <= 0) return;
     assert(full.framed.size() == static_cast<std::size_t>(full.Stride()) * (full.height + 2) && "Prepare it first");
-    // Pick the halved copy with one to two texels a pixel, from how far the mapping shrinks.
-    const Texture* level = &full;
-    Affine toTarget = fullToTarget;
-    {
-        double det = static_cast<double>(fullToTarget.ux) * fullToTarget.ty -
-                     static_cast<double>(fullToTarget.tx) * fullToTarget.uy;
-        if (std::fabs(det) < 1e-9) return;
-        double uLen = std::hypot(fullToTarget.ux, fullToTarget.uy), tLen = std::hypot(fullToTarget.tx, fullToTarget.ty);
-        // Texels per pixel along the axis that shrinks least, so thin shapes keep their detail.
-        double texelsPerPixel = 1 / std::max(uLen, tLen);
-        for (const Texture& h : full.halves) {
-            if (texelsPerPixel * h.width / full.width < 1) break;
-            level = &h;
-        }
-        if (level != &full) {
-            float sx = static_cast<float>(full.width) / level->width,
-                  sy = static_cast<float>(full.height) / level->height;
-            toTarget.ux *= sx, toTarget.uy *= sx;
-            toTarget.tx *= sy, toTarget.ty *= sy;
-        }
-    }
+    Affine toTarget;
+    const Texture* level = ChooseLevel(full, fullToTarget, toTarget);
+    if (!level) return;
     const Texture& texture = *level;
     // 16.16 sample positions must not overflow; the image loader refuses larger images.
     assert(texture.width < 16384 && texture.height < 16384);
@@ -398,17 +422,14 @@ void DrawCoverage(RgbaImage& target, const PixelRect& clip, const Coverage& cove
     }
 }
 
-void Unpremultiply(RgbaImage& target) {
-    std::uint8_t* p = target.rgba.data();
-    std::uint8_t* end = p + target.rgba.size();
-    for (; p < end; p += 4) {
-        std::uint32_t a = p[3];
-        if (a == 255) continue;
-        if (a == 0) {
-            p[0] = p[1] = p[2] = 0;
-            continue;
-        }
-        for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(std::min(255u, (p[i] * 255u + a / 2) / a));
+void Unpremultiply(RgbaImage& target) { Unpremultiply(target, ImageRect(target)); }
+
+void Unpremultiply(RgbaImage& target, const PixelRect& rect) {
+    const PixelRect r = rect.Intersect(ImageRect(target));
+    if (r.Empty()) return;
+    for (int y = r.y0; y < r.y1; ++y) {
+        std::uint8_t* p = target.rgba.data() + (static_cast<std::size_t>(y) * target.width + r.x0) * 4;
+        UnpremultiplyRow(p, p + static_cast<std::size_t>(r.x1 - r.x0) * 4);
     }
 }
 

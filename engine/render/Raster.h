@@ -28,9 +28,15 @@ struct Texture {
     /// After Prepare: the texels that are not fully transparent lie in [x0, x1) x [y0, y1),
     /// so drawing can skip the clear margins that much of the art has (empty when all are clear).
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    /// After Prepare: told apart from every other texture and copy of the process (a GPU
+    /// backend keeps its own copy by it).
+    unsigned long long serial = 0;
 
     int Stride() const { return width + 2; }
 };
+
+/// A number never handed out before in this process.
+unsigned long long NextSerial();
 
 /// Makes texture ready to draw: builds the halved copies by 2 x 2 box filtering and the
 /// framed texels of each, and releases the plain texels.
@@ -40,6 +46,8 @@ struct Coverage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> alpha;
+    /// Told apart from every other coverage and texture (raster::NextSerial; a GPU copy is kept by it).
+    unsigned long long serial = 0;
 };
 
 /// A half-open rectangle of target pixels: x0 <= x < x1, y0 <= y < y1.
@@ -64,6 +72,11 @@ struct MaskShape {
 };
 
 enum class MaskMode { None, Inside, Outside };
+
+/// The halved copy of full that DrawTexture samples for fullToTarget (one to two texels a
+/// pixel along the axis that shrinks least), and that copy's own mapping in levelToTarget;
+/// nullptr for a degenerate mapping.
+const Texture* ChooseLevel(const Texture& full, const Affine& fullToTarget, Affine& levelToTarget);
 
 /// Fills rect of target with colour, replacing what is there.
 void Fill(RgbaImage& target, const PixelRect& rect, Color color);
@@ -90,6 +103,8 @@ std::uint32_t Premultiplied(Color color);
 
 /// Turns the premultiplied pixels of a finished frame into straight alpha.
 void Unpremultiply(RgbaImage& target);
+/// The same for the pixels of rect only.
+void Unpremultiply(RgbaImage& target, const PixelRect& rect);
 
 /// The screen bounds of a texture drawn through toTarget, rounded outward.
 PixelRect Bounds(const Affine& toTarget, int width, int height);

@@ -1,5 +1,6 @@
 #include "engine/render/RgbaImage.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image.h>
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
@@ -21,6 +23,16 @@ Color RgbaImage::At(int x, int y) const {
     assert(x >= 0 && x < width && y >= 0 && y < height);
     const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+Result<RgbaImage> ReadPng(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) return Error{path + ": cannot read the picture (" + stbi_failure_reason() + ")"};
+    RgbaImage image(w, h);
+    std::copy(data, data + image.rgba.size(), image.rgba.begin());
+    stbi_image_free(data);
+    return image;
 }
 
 Status WritePng(const RgbaImage& image, const std::string& path) {

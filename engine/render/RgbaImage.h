@@ -23,6 +23,9 @@ struct RgbaImage {
     Color At(int x, int y) const;
 };
 
+/// Reads a PNG file (or any picture stb_image reads) as it is stored; an error naming path.
+Result<RgbaImage> ReadPng(const std::string& path);
+
 /// Writes image as a PNG file.
 Status WritePng(const RgbaImage& image, const std::string& path);
 

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/loop/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/Raster.h"
 #include "engine/render/Sprites.h"
@@ -63,9 +64,9 @@ struct SceneRenderer::Impl {
     TextCache texts;
     std::set<std::string> reported;  // sprites with unusable settings, logged once each
     // Reused from frame to frame so that drawing allocates nothing once warm.
-    std::vector<raster::MaskShape> maskShapes;
     std::vector<const SpriteMask*> maskOwners;
-    std::vector<const raster::MaskShape*> affecting;
+    DrawList list;
+    DrawList drawn;  // what Render or RenderChanges drew last
 
     Impl(std::string packagedDir, std::string fontPath) : images(std::move(packagedDir)), texts(std::move(fontPath)) {}
 
@@ -79,39 +80,43 @@ struct SceneRenderer::Impl {
         return images.Get(sprite->file);
     }
 
-    void DrawWorld(const World& world, const Camera& camera, RgbaImage& target, const Viewport& vp);
+    void DrawWorld(const World& world, const Camera& camera, DrawList& out, const Viewport& vp);
 };
 
-void SceneRenderer::Impl::DrawWorld(const World& world, const Camera& camera, RgbaImage& target, const Viewport& vp) {
+void SceneRenderer::Impl::DrawWorld(const World& world, const Camera& camera, DrawList& out, const Viewport& vp) {
     Vec3 camPos = camera.GetTransform().Position();
     View view{vp.x + vp.width / 2.0f, vp.y + vp.height / 2.0f, camPos.x, camPos.y,
               vp.height / (2 * camera.orthographicSize)};
     raster::PixelRect clip{vp.x, vp.y, vp.x + vp.width, vp.y + vp.height};
 
-    maskShapes.clear();
     maskOwners.clear();
     for (SpriteMask* m : world.FindComponents<SpriteMask>()) {
         if (!m->IsActiveAndEnabled()) continue;
         const raster::Texture* tex = TextureOf(m->sprite);
         if (!tex) continue;
-        maskShapes.push_back({tex, SpriteAffine(view, m->GetTransform(), *m->sprite, *tex, false, false)});
+        out.masks.push_back({tex, SpriteAffine(view, m->GetTransform(), *m->sprite, *tex, false, false)});
         maskOwners.push_back(m);
     }
 
     for (SpriteRenderer* r : DrawingOrder(world)) {
         const raster::Texture* tex = TextureOf(r->sprite);
         if (!tex) continue;
-        raster::Affine m = SpriteAffine(view, r->GetTransform(), *r->sprite, *tex, r->flipX, r->flipY);
-        if (r->maskInteraction == MaskInteraction::None) {
-            raster::DrawTexture(target, clip, *tex, m, r->color);
-            continue;
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Texture;
+        c.clip = clip;
+        c.color = r->color;
+        c.texture = tex;
+        c.serial = tex->serial;
+        c.toTarget = SpriteAffine(view, r->GetTransform(), *r->sprite, *tex, r->flipX, r->flipY);
+        if (r->maskInteraction != MaskInteraction::None) {
+            c.mask = r->maskInteraction == MaskInteraction::VisibleInsideMask ? raster::MaskMode::Inside
+                                                                              : raster::MaskMode::Outside;
+            c.maskBegin = static_cast<std::uint32_t>(out.maskRefs.size());
+            for (std::size_t i = 0; i < out.masks.size(); ++i)
+                if (maskOwners[i]->Affects(*r)) out.maskRefs.push_back(static_cast<std::uint32_t>(i));
+            c.maskCount = static_cast<std::uint32_t>(out.maskRefs.size()) - c.maskBegin;
         }
-        affecting.clear();
-        for (std::size_t i = 0; i < maskShapes.size(); ++i)
-            if (maskOwners[i]->Affects(*r)) affecting.push_back(&maskShapes[i]);
-        auto mode = r->maskInteraction == MaskInteraction::VisibleInsideMask ? raster::MaskMode::Inside
-                                                                             : raster::MaskMode::Outside;
-        raster::DrawTexture(target, clip, *tex, m, r->color, mode, &affecting);
+        out.commands.push_back(c);
     }
 }
 
@@ -120,20 +125,40 @@ SceneRenderer::SceneRenderer(std::string packagedDir, std::string fontPath)
 
 SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::Render(const World& world, RgbaImage& target) {
-    if (target.width <= 0 || target.height <= 0) return;
-    target.rgba.resize(static_cast<std::size_t>(target.width) * target.height * 4);
-    Viewport vp = Viewport::Letterboxed(target.width, target.height);
+const DrawList& SceneRenderer::Build(const World& world, int width, int height) {
+    DrawList& out = impl->list;
+    out.Clear(width, height);
+    impl->texts.BeginFrame();
+    if (width <= 0 || height <= 0) return out;
+    Viewport vp = Viewport::Letterboxed(width, height);
 
     const Camera* camera = Camera::Main(world);
     Color background = camera ? camera->backgroundColor : Color::Black();
     Color bars{background.r * 0.5f, background.g * 0.5f, background.b * 0.5f, background.a};
-    raster::Fill(target, {0, 0, target.width, target.height}, bars);
-    raster::Fill(target, {vp.x, vp.y, vp.x + vp.width, vp.y + vp.height}, background);
+    DrawCommand fill;
+    fill.clip = {0, 0, width, height};
+    fill.color = bars;
+    out.commands.push_back(fill);
+    fill.clip = {vp.x, vp.y, vp.x + vp.width, vp.y + vp.height};
+    fill.color = background;
+    out.commands.push_back(fill);
 
-    if (camera && camera->orthographicSize > 0) impl->DrawWorld(world, *camera, target, vp);
-    DrawUi(world, target, vp, impl->images, impl->texts);
-    raster::Unpremultiply(target);
+    if (camera && camera->orthographicSize > 0) impl->DrawWorld(world, *camera, out, vp);
+    DrawUi(world, out, vp, impl->images, impl->texts);
+    return out;
+}
+
+void SceneRenderer::Render(const World& world, RgbaImage& target) {
+    if (target.width <= 0 || target.height <= 0) return;
+    Composite(Build(world, target.width, target.height), target);
+    impl->drawn = impl->list;
+}
+
+int SceneRenderer::RenderChanges(const World& world, RgbaImage& target) {
+    if (target.width <= 0 || target.height <= 0) return 0;
+    const int rows = CompositeChanges(impl->drawn, Build(world, target.width, target.height), target);
+    std::swap(impl->drawn, impl->list);
+    return rows;
 }
 
 }  // namespace engine

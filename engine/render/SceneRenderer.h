@@ -1,10 +1,10 @@
 #pragma once
-// Draws what a world shows into an RGBA image, on the CPU: the main camera's view
-// of the sprites (sorting orders, masks, rotation, mirroring, scaling), then the
-// user-interface elements over it (images, buttons with labels, text labels)
-// scaled from the 1920 x 1080 reference. The same picture serves the window (the
-// image is uploaded as one texture per frame), screenshots and headless tests,
-// so every backend shows exactly the same pixels.
+// Walks what a world shows into a frame's draw list (DrawList.h): the main camera's
+// view of the sprites (sorting orders, masks, rotation, mirroring, scaling), then
+// the user-interface elements over it (images, buttons with labels, text labels)
+// scaled from the 1920 x 1080 reference. Render has the CPU compositor execute the
+// list into an RGBA image (screenshots, headless tests, the window without GL); the
+// GPU backend (engine/backend/gl) executes the same list, so both show one picture.
 #include <memory>
 #include <string>
 
@@ -13,6 +13,7 @@
 namespace engine {
 
 class World;
+struct DrawList;
 
 class SceneRenderer {
 public:
@@ -26,6 +27,13 @@ public:
     /// Draws world into target, which keeps its size; a target that is not 16:9 shows the
     /// 16:9 view letterboxed in it (bars in the camera's background colour, darkened).
     void Render(const World& world, RgbaImage& target);
+    /// Render for a target that holds the picture this renderer last drew into it (by Render
+    /// or RenderChanges, at that size): redraws only the rows where the frame's drawing
+    /// changed, byte for byte as Render would. The rows redrawn (0: the picture stands).
+    int RenderChanges(const World& world, RgbaImage& target);
+    /// The draw list of world for a target of width x height pixels; valid until the next
+    /// Build or Render, and while this renderer lives (it owns what the commands point at).
+    const DrawList& Build(const World& world, int width, int height);
 
 private:
     struct Impl;

@@ -203,6 +203,7 @@ std::unique_ptr<raster::Coverage> TextCache::Render(const std::string& text, int
     if (blockWidth > 0) {
         int skip = TTF_FontLineSkip(font);
         out = std::make_unique<raster::Coverage>();
+        out->serial = raster::NextSerial();
         out->width = blockWidth;
         out->height = skip * static_cast<int>(lines.size() - 1) + TTF_FontHeight(font);
         out->alpha.assign(static_cast<std::size_t>(out->width) * out->height, 0);
@@ -252,7 +253,8 @@ void TextCache::Evict(const std::string& keep) {
     while (entries.size() > maxEntries || (bytes > maxBytes && entries.size() > 1)) {
         auto oldest = entries.end();
         for (auto it = entries.begin(); it != entries.end(); ++it)
-            if (it->first != keep && (oldest == entries.end() || it->second.lastUse < oldest->second.lastUse))
+            if (it->first != keep && it->second.lastUse <= frameStart &&
+                (oldest == entries.end() || it->second.lastUse < oldest->second.lastUse))
                 oldest = it;
         if (oldest == entries.end()) return;
         if (oldest->second.coverage) bytes -= oldest->second.coverage->alpha.size();

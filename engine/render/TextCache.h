@@ -34,13 +34,17 @@ public:
 
     /// text at pixelSize (pixels to the em), broken into lines of at most wrapWidth pixels
     /// (0: no wrapping), each line placed across the block by align (0 left, 0.5 centre, 1 right).
-    /// nullptr when there is no font or no visible glyph; valid until the next Get.
+    /// nullptr when there is no font or no visible glyph; valid until it is evicted (past the
+    /// limits below, least recently used first, never one got since the last BeginFrame).
     const raster::Coverage* Get(const std::string& text, int pixelSize, int wrapWidth, float align);
 
     /// Entries kept; the least recently used go first past either limit.
     static constexpr std::size_t maxEntries = 256;
     static constexpr std::size_t maxBytes = 32u << 20;
     std::size_t Size() const { return entries.size(); }
+    /// A new frame: what earlier frames got may be evicted again; what this one gets stays
+    /// until the next, since a frame's draw list holds it.
+    void BeginFrame() { frameStart = uses; }
 
 private:
     struct Entry {
@@ -58,6 +62,7 @@ private:
     std::unordered_map<std::string, Entry> entries;
     std::size_t bytes = 0;
     unsigned long long uses = 0;
+    unsigned long long frameStart = ~0ull;  // uses before the frame began (none yet: any may go)
 };
 
 }  // namespace engine

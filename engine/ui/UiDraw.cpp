@@ -23,7 +23,7 @@ constexpr Color buttonLabel{0.16f, 0.18f, 0.24f, 1};
 constexpr Color buttonDisabledLabel{0.48f, 0.48f, 0.48f, 1};
 
 struct Frame {
-    RgbaImage& target;
+    DrawList& out;
     raster::PixelRect clip;
     float ox, oy, scale;  // target pixel = origin + reference pixel * scale
     ImageCache& images;
@@ -36,6 +36,40 @@ struct Frame {
         x1 = ox + (r.x + r.width) * scale;
         y1 = oy + (r.y + r.height) * scale;
     }
+    void Texture(const raster::Texture& tex, const raster::Affine& m, Color tint) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Texture;
+        c.clip = clip;
+        c.color = tint;
+        c.texture = &tex;
+        c.serial = tex.serial;
+        c.toTarget = m;
+        out.commands.push_back(c);
+    }
+    void Rect(DrawCommand::Kind kind, float rx0, float ry0, float rx1, float ry1, float radius, Color color) {
+        DrawCommand c;
+        c.kind = kind;
+        c.clip = clip;
+        c.color = color;
+        c.x0 = rx0, c.y0 = ry0, c.x1 = rx1, c.y1 = ry1, c.radius = radius;
+        out.commands.push_back(c);
+    }
+    void RoundedRect(float rx0, float ry0, float rx1, float ry1, float radius, Color color) {
+        Rect(DrawCommand::Kind::RoundedRect, rx0, ry0, rx1, ry1, radius, color);
+    }
+    void Text(const raster::Coverage& coverage, int x, int y, Color color) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Text;
+        c.clip = clip;
+        c.color = color;
+        c.coverage = &coverage;
+        c.serial = coverage.serial;
+        // Its box, so that the rows it covers are known without the coverage.
+        c.x0 = static_cast<float>(x), c.y0 = static_cast<float>(y);
+        c.x1 = static_cast<float>(x + coverage.width), c.y1 = static_cast<float>(y + coverage.height);
+        c.x = x, c.y = y;
+        out.commands.push_back(c);
+    }
 };
 
 // False when the sprite has no readable image (the cache has said so once).
@@ -45,7 +79,7 @@ bool DrawStretched(Frame& f, const Sprite& sprite, const ScreenRect& rect, Color
     float x0, y0, x1, y1;
     f.Map(rect, x0, y0, x1, y1);
     raster::Affine m{x0, y0, (x1 - x0) / tex->width, 0, 0, (y1 - y0) / tex->height};
-    raster::DrawTexture(f.target, f.clip, *tex, m, tint);
+    f.Texture(*tex, m, tint);
     return true;
 }
 
@@ -62,7 +96,7 @@ void DrawText(Frame& f, const std::string& text, float fontSize, Color color, Te
     // Whole pixels keep glyphs as crisp as the font rendered them.
     int x = static_cast<int>(std::lround(x0 + (x1 - x0 - cov->width) * align));
     int y = static_cast<int>(std::lround(y0 + (y1 - y0 - cov->height) / 2));
-    raster::DrawCoverage(f.target, f.clip, *cov, x, y, color);
+    f.Text(*cov, x, y, color);
 }
 
 void DrawPlainButton(Frame& f, const Button& b, const ScreenRect& rect) {
@@ -74,13 +108,12 @@ void DrawPlainButton(Frame& f, const Button& b, const ScreenRect& rect) {
     float drop = std::max(1.0f, 5 * f.scale);
     // A pressed button sinks onto its shadow.
     float sink = pressed ? drop * 0.6f : 0;
-    if (b.interactable) raster::FillRoundedRect(f.target, f.clip, x0, y0 + drop, x1, y1 + drop, radius, buttonShadow);
+    if (b.interactable) f.RoundedRect(x0, y0 + drop, x1, y1 + drop, radius, buttonShadow);
     y0 += sink;
     y1 += sink;
     Color fill = !b.interactable ? buttonDisabledFill : pressed ? buttonPressedFill : buttonFill;
-    raster::FillRoundedRect(f.target, f.clip, x0, y0, x1, y1, radius, b.interactable ? buttonEdge : buttonDisabledEdge);
-    raster::FillRoundedRect(f.target, f.clip, x0 + edge, y0 + edge, x1 - edge, y1 - edge, std::max(0.0f, radius - edge),
-                            fill);
+    f.RoundedRect(x0, y0, x1, y1, radius, b.interactable ? buttonEdge : buttonDisabledEdge);
+    f.RoundedRect(x0 + edge, y0 + edge, x1 - edge, y1 - edge, std::max(0.0f, radius - edge), fill);
 }
 
 void DrawButton(Frame& f, const Button& b, const ScreenRect& rect) {
@@ -97,9 +130,9 @@ void DrawButton(Frame& f, const Button& b, const ScreenRect& rect) {
 
 }  // namespace
 
-void DrawUi(const World& world, RgbaImage& target, const Viewport& viewport, ImageCache& images, TextCache& texts) {
+void DrawUi(const World& world, DrawList& out, const Viewport& viewport, ImageCache& images, TextCache& texts) {
     if (viewport.width <= 0 || viewport.height <= 0) return;
-    Frame f{target,
+    Frame f{out,
             {viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height},
             static_cast<float>(viewport.x),
             static_cast<float>(viewport.y),
@@ -114,7 +147,7 @@ void DrawUi(const World& world, RgbaImage& target, const Viewport& viewport, Ima
             if (!image->sprite) {
                 float x0, y0, x1, y1;
                 f.Map(rect, x0, y0, x1, y1);
-                raster::FillRect(target, f.clip, x0, y0, x1, y1, image->color);
+                f.Rect(DrawCommand::Kind::Rect, x0, y0, x1, y1, 0, image->color);
             } else {
                 DrawStretched(f, image->sprite, rect, image->color);
             }

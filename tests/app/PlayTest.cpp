@@ -16,6 +16,7 @@
 #include "app/Shot.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/data/AssetStore.h"
+#include "support/OffscreenGpu.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -141,7 +142,8 @@ TEST(Play, RefusesAFirstSceneItCannotOpen) {
     const Case cases[] = {{{"--scene", "Credits"}, "bad --scene Credits"},
                           {{"--level", "two"}, "bad --level two"},
                           {{"--level", "-1"}, "bad --level -1"},
-                          {{"--scene", "MainMenu", "--level", "1"}, "does not go with --scene MainMenu"}};
+                          {{"--scene", "MainMenu", "--level", "1"}, "does not go with --scene MainMenu"},
+                          {{"--renderer", "vulkan"}, "bad --renderer vulkan (gpu or cpu)"}};
     for (const Case& c : cases) {
         std::vector<std::string> args = {"coilgate", "play", "--data-dir", dir / "data"};
         args.insert(args.end(), c.flags.begin(), c.flags.end());
@@ -167,21 +169,33 @@ TEST(Play, OpensTheMenuFirstOrTheSceneOrLevelAskedFor) {
         std::vector<std::string> flags;
         const char* scene;  // what the window shows, drawn by the shot command
         std::optional<int> level;
+        const char* drawnBy;  // the log's words for who draws
     };
+    // The GPU draws by default: its picture matches the shot's within rounding; the CPU's
+    // (asked for, or taken when no GL context can be made) matches byte for byte.
     const Case cases[] = {
-        {{}, "MainMenu", std::nullopt},
-        {{"--level", "2"}, "GamePlay", 2},
-        {{"--scene", "GamePlay"}, "GamePlay", std::nullopt},  // the level reached: the first
+        {{}, "MainMenu", std::nullopt, "GPU renderer"},
+        {{"--level", "2"}, "GamePlay", 2, "GPU renderer"},
+        {{"--scene", "GamePlay"}, "GamePlay", std::nullopt, "GPU renderer"},    // the level reached: the first
+        {{"--renderer", "cpu", "--level", "2"}, "GamePlay", 2, ", renderer "},  // an SDL renderer
+        {{"--renderer", "gpu", "--level", "2", "(no GL)"}, "GamePlay", 2, "the CPU draws the picture"},
     };
     EnvScope env;
     env.Set("COILGATE_ASSETS", testing_support::TestWorld::AssetsDir().c_str());
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.flags.empty() ? std::string("no flags") : c.flags[0] + " " + c.flags[1]);
+        std::string trace = "no flags";
+        for (std::size_t i = 0; i < c.flags.size(); ++i) trace = (i ? trace + " " : "") + c.flags[i];
+        SCOPED_TRACE(trace);
         testing_support::TempDir dir;
         const std::string shot = dir / "last.png";
         std::vector<std::string> args = {"coilgate",   "play",       "--frames", "5",    "--screenshot", shot,
                                          "--data-dir", dir / "data", "--host",   "none", "--lang",       "en"};
-        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const bool noGl = !c.flags.empty() && c.flags.back() == "(no GL)";
+        args.insert(args.end(), c.flags.begin(), c.flags.end() - (noGl ? 1 : 0));
+        EnvScope driver;
+        // SDL's display-less driver has no GL at all. The shot below keeps SDL off the
+        // display through this same variable, which would otherwise last into the next case.
+        driver.Set("SDL_VIDEODRIVER", noGl ? "dummy" : nullptr);
         ASSERT_EQ(RunPlay(Parse(args), "coilgate"), 0);
         // The log names the font the texts are drawn with, once.
         const std::string log = testing_support::ReadBytes(dir / "data/coilgate.log");
@@ -189,6 +203,7 @@ TEST(Play, OpensTheMenuFirstOrTheSceneOrLevelAskedFor) {
         for (std::size_t at = log.find("text font: "); at != std::string::npos; at = log.find("text font: ", at + 1))
             ++fontLines;
         EXPECT_EQ(fontLines, 1) << log;
+        EXPECT_NE(log.find(c.drawnBy), std::string::npos) << log;
         int w = 0, h = 0;
         ASSERT_TRUE(engine::ReadPngSize(shot, "screenshot", w, h));
         EXPECT_EQ(w, 1280);
@@ -203,8 +218,17 @@ TEST(Play, OpensTheMenuFirstOrTheSceneOrLevelAskedFor) {
         expected.language = Language::English;
         expected.host = "none";
         ASSERT_TRUE(TakeShot(expected));
-        EXPECT_TRUE(testing_support::ReadBytes(shot) == testing_support::ReadBytes(expected.out))
-            << "the window does not show " << c.scene;
+        if (std::string(c.drawnBy) != "GPU renderer") {
+            EXPECT_TRUE(testing_support::ReadBytes(shot) == testing_support::ReadBytes(expected.out))
+                << "the window does not show " << c.scene;
+            continue;
+        }
+        engine::Result<engine::RgbaImage> shown = engine::ReadPng(shot), drawn = engine::ReadPng(expected.out);
+        ASSERT_TRUE(shown && drawn);
+        const testing_support::PictureDifference d =
+            testing_support::ComparePictures(shown.Value(), drawn.Value(), testing_support::kGpuTolerance);
+        EXPECT_LE(d.share, testing_support::kGpuMostOff)
+            << "the window does not show " << c.scene << " (worst channel off by " << d.worst << ")";
     }
 }
 

@@ -1,11 +1,14 @@
 #include "engine/backend/sdl/SdlWindow.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include "engine/backend/gl/GlRenderer.h"
 #include "engine/backend/sdl/SdlKeys.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/loop/World.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/SceneRenderer.h"
 
 namespace engine {
@@ -47,12 +50,24 @@ struct SdlWindow::Handles {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<GlRenderer> gpu;
+    DrawList drawn;  // what the GPU last drew
+    const SceneRenderer* drawnBy = nullptr;
     bool videoUp = false;
+
+    void CloseGl() {
+        gpu.reset();  // its GL objects go while their context is current
+        if (context) SDL_GL_DeleteContext(context);
+        context = nullptr;
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+    }
 
     ~Handles() {
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
+        CloseGl();
         if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // The last user of SDL also lets go of what SDL keeps for the process (its
         // session-bus connection, for one).
@@ -69,21 +84,85 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Open(const WindowOptions& options)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return Error{std::string("cannot start the video system: ") + SDL_GetError()};
     h.videoUp = true;
-    h.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!h.window) return Error{std::string("cannot open a window: ") + SDL_GetError()};
-    // No vsync: frames are paced by the clock, so a 144 Hz screen still gets 60.
-    h.renderer = SDL_CreateRenderer(h.window, -1, 0);
-    if (!h.renderer) h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!h.renderer) return Error{std::string("cannot draw into the window: ") + SDL_GetError()};
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(h.renderer, &info) == 0)
-        Log(std::string("window open; video driver ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name);
+    if (!options.gpu || !w->OpenGl(options)) {
+        std::string error;
+        if (!w->OpenCpu(options, error)) return Error{error};
+    }
     w->pacer = std::make_unique<FramePacer>(SDL_GetPerformanceFrequency(), 60);
     return w;
 }
 
+bool SdlWindow::OpenGl(const WindowOptions& options) {
+    Handles& h = *sdl;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    // Without asking, drivers give no stencil and masks would silently do nothing.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    std::string why;
+    h.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (h.window) h.context = SDL_GL_CreateContext(h.window);
+    if (!h.window || !h.context) {
+        why = SDL_GetError();
+    } else {
+        SDL_GL_MakeCurrent(h.window, h.context);
+        // No vsync: frames are paced by the clock, so a 144 Hz screen still gets 60.
+        SDL_GL_SetSwapInterval(0);
+        Result<std::unique_ptr<GlRenderer>> made = GlRenderer::Create();
+        if (made) h.gpu = std::move(made.Value());
+        else
+            why = made.ErrorMessage();
+    }
+    if (!h.gpu) {
+        Log("no OpenGL ES 2.0 drawing (" + why + "); the CPU draws the picture");
+        h.CloseGl();
+        return false;
+    }
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    Log(std::string("window open; video driver ") + SDL_GetCurrentVideoDriver() + ", GPU renderer " +
+        (name ? name : "?"));
+    return true;
+}
+
+bool SdlWindow::OpenCpu(const WindowOptions& options, std::string& error) {
+    Handles& h = *sdl;
+    h.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!h.window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    // No vsync: frames are paced by the clock, so a 144 Hz screen still gets 60.
+    h.renderer = SDL_CreateRenderer(h.window, -1, 0);
+    if (!h.renderer) h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!h.renderer) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(h.renderer, &info) == 0)
+        Log(std::string("window open; video driver ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name);
+    return true;
+}
+
 SdlWindow::~SdlWindow() = default;
+
+bool SdlWindow::UsesGpu() const { return sdl->gpu != nullptr; }
+
+const GlFrameStats* SdlWindow::GpuFrameStats() const { return sdl->gpu ? &sdl->gpu->LastFrameStats() : nullptr; }
+
+void SdlWindow::DrawableSize(int& w, int& h) const {
+    w = h = 0;
+    if (sdl->gpu) SDL_GL_GetDrawableSize(sdl->window, &w, &h);
+    else if (SDL_GetRendererOutputSize(sdl->renderer, &w, &h) != 0)
+        w = h = 0;
+}
 
 bool SdlWindow::PollEvents(Input& input) {
     bool open = true;
@@ -96,14 +175,11 @@ bool SdlWindow::PollEvents(Input& input) {
                 if (!e.key.repeat) input.HoldKey(KeyFromSdl(e.key.keysym.sym));
                 break;
             case SDL_KEYUP: input.ReleaseKey(KeyFromSdl(e.key.keysym.sym)); break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAllKeys();
-                break;
             case SDL_MOUSEBUTTONDOWN: {
                 if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
                 int ww = 0, wh = 0, dw = 0, dh = 0;
                 SDL_GetWindowSize(sdl->window, &ww, &wh);
-                SDL_GetRendererOutputSize(sdl->renderer, &dw, &dh);
+                DrawableSize(dw, dh);
                 float rx = 0, ry = 0;
                 // The middle of the pixel clicked.
                 WindowToReference(ww, wh, dw, dh, e.button.x + 0.5f, e.button.y + 0.5f, rx, ry);
@@ -115,7 +191,7 @@ bool SdlWindow::PollEvents(Input& input) {
             case SDL_FINGERUP: {
                 int ww = 0, wh = 0, dw = 0, dh = 0;
                 SDL_GetWindowSize(sdl->window, &ww, &wh);
-                SDL_GetRendererOutputSize(sdl->renderer, &dw, &dh);
+                DrawableSize(dw, dh);
                 float rx = 0, ry = 0;
                 WindowToReference(ww, wh, dw, dh, e.tfinger.x * ww, e.tfinger.y * wh, rx, ry);
                 const long finger = static_cast<long>(e.tfinger.fingerId);
@@ -125,9 +201,16 @@ bool SdlWindow::PollEvents(Input& input) {
                 if (e.type == SDL_FINGERUP) input.FingerUp(finger);
                 break;
             }
-            default:
-                // Resizes need nothing here: Draw reads the drawable size every frame.
+            case SDL_WINDOWEVENT:
+                // Resizes need nothing here (Draw reads the drawable size every frame), but
+                // an uncovered window may have lost the picture it kept.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    mustRedraw = true;
+                // Keys let go of elsewhere never come up here: none stays held.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAllKeys();
                 break;
+            default: break;
         }
     }
     return open;
@@ -136,11 +219,38 @@ bool SdlWindow::PollEvents(Input& input) {
 void SdlWindow::Draw(World& world, SceneRenderer& renderer) {
     Handles& h = *sdl;
     int w = 0, hgt = 0;
-    if (SDL_GetRendererOutputSize(h.renderer, &w, &hgt) != 0 || w <= 0 || hgt <= 0) return;  // minimised
-    if (frame.width != w || frame.height != hgt) frame = RgbaImage(w, hgt);
+    DrawableSize(w, hgt);
+    if (w <= 0 || hgt <= 0) return;  // minimised
     const Viewport view = Viewport::Letterboxed(w, hgt);
     world.SetScreenSize(view.width, view.height);
-    renderer.Render(world, frame);
+    if (h.gpu) {
+        const DrawList& list = renderer.Build(world, w, hgt);
+        if (!mustRedraw && h.drawnBy == &renderer && SameDrawing(list, h.drawn)) {
+            ++unchanged;
+            return;
+        }
+        h.gpu->Draw(list);
+        // The back buffer is undefined once swapped: read it before.
+        if (keepFrames) ReadFramebuffer(w, hgt, frame);
+        SDL_GL_SwapWindow(h.window);
+        h.drawn = list;
+        h.drawnBy = &renderer;
+        mustRedraw = false;
+        ++shown;
+        return;
+    }
+    const bool resized = frame.width != w || frame.height != hgt;
+    if (resized) frame = RgbaImage(w, hgt);
+    // The frame holds what this renderer drew last, unless it was just made.
+    const int rows =
+        resized || h.drawnBy != &renderer ? (renderer.Render(world, frame), hgt) : renderer.RenderChanges(world, frame);
+    h.drawnBy = &renderer;
+    if (rows == 0 && !mustRedraw) {
+        ++unchanged;
+        return;
+    }
+    mustRedraw = false;
+    ++shown;
     if (!h.texture || h.textureWidth != w || h.textureHeight != hgt) {
         if (h.texture) SDL_DestroyTexture(h.texture);
         h.texture = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, hgt);

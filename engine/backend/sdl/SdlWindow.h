@@ -1,8 +1,10 @@
 #pragma once
-// The desktop window: an SDL2 window that shows the CPU-drawn picture of a world
-// (uploaded as one streaming texture each frame), feeds keys, mouse clicks and
-// finger touches into the world's input, and paces frames to 60 per second by the
-// clock. Game time does not depend on it: the world counts 1/60 s per frame.
+// The desktop window: an SDL2 window that shows the picture of a world, drawn by
+// the GPU backend into an OpenGL ES 2.0 context (engine/backend/gl), or by the CPU
+// compositor and uploaded as one streaming texture each frame when asked or when no
+// such context can be made; it feeds keys, mouse clicks and finger touches into the
+// world's input, and paces frames to 60 per second by the clock. Game time does not
+// depend on it: the world counts 1/60 s per frame.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,11 +17,13 @@ namespace engine {
 class Input;
 class SceneRenderer;
 class World;
+struct GlFrameStats;
 
 struct WindowOptions {
     std::string title = "Coilgate";
     int width = 1280;  // window pixels at first; the window is resizable
     int height = 720;
+    bool gpu = true;  // draw with OpenGL ES 2.0; without a context the CPU draws (one log line)
 };
 
 /// A press at window pixel (px, py) of a window of windowWidth x windowHeight whose
@@ -58,18 +62,33 @@ public:
 
     /// Moves the pending window events into input; false once the player has closed the window.
     bool PollEvents(Input& input);
-    /// Draws world at the window's drawable size and shows it.
+    /// Draws world at the window's drawable size and shows it. A frame that would draw
+    /// what the window already shows is not drawn again (the game loop still runs).
     void Draw(World& world, SceneRenderer& renderer);
-    /// The picture last drawn (empty before the first Draw).
+    /// Frames drawn and shown, and frames skipped as unchanged, since the window opened.
+    int FramesShown() const { return shown; }
+    int FramesUnchanged() const { return unchanged; }
+    /// The picture last drawn (empty before the first Draw). The GPU's picture is read back
+    /// only while frames are kept (it costs a copy from the GL each frame).
     const RgbaImage& LastFrame() const { return frame; }
+    void KeepFrames(bool keep) { keepFrames = keep; }
+    /// Whether the GPU draws; its figures for the last frame (nullptr on the CPU path).
+    bool UsesGpu() const;
+    const GlFrameStats* GpuFrameStats() const;
     /// Sleeps until the next frame of 60 per second is due.
     void WaitForNextFrame();
 
 private:
     SdlWindow() = default;
     struct Handles;
+    bool OpenGl(const WindowOptions& options);
+    bool OpenCpu(const WindowOptions& options, std::string& error);
+    void DrawableSize(int& w, int& h) const;
     std::unique_ptr<Handles> sdl;
     RgbaImage frame;
+    bool keepFrames = false;
+    bool mustRedraw = true;  // nothing shown yet, or the system lost the picture
+    int shown = 0, unchanged = 0;
     std::unique_ptr<FramePacer> pacer;
 };
 

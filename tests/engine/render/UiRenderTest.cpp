@@ -238,5 +238,24 @@ TEST(TextCache, KeepsARenderedTextAndCapsWhatItKeeps) {
     EXPECT_EQ(cache.Get("", 20, 0, 0.5f), nullptr);
 }
 
+TEST(TextCache, WhatAFrameGotStaysUntilTheNextFrameHoweverManyTexts) {
+    ASSERT_FALSE(FindSystemFont().empty());
+    TextCache cache(FindSystemFont());
+    // A frame's draw list holds its texts until it is drawn: none may go meanwhile.
+    cache.BeginFrame();
+    std::vector<std::pair<const raster::Coverage*, std::vector<std::uint8_t>>> got;
+    for (std::size_t i = 0; i < TextCache::maxEntries + 20; ++i) {
+        const raster::Coverage* c = cache.Get("text " + std::to_string(i), 12, 0, 0);
+        ASSERT_NE(c, nullptr);
+        got.push_back({c, c->alpha});
+    }
+    EXPECT_EQ(cache.Size(), TextCache::maxEntries + 20);
+    for (const auto& [coverage, alpha] : got) ASSERT_TRUE(coverage->alpha == alpha);
+    // The next frame lets the cap hold again.
+    cache.BeginFrame();
+    cache.Get("next", 12, 0, 0);
+    EXPECT_EQ(cache.Size(), TextCache::maxEntries);
+}
+
 }  // namespace
 }  // namespace engine
