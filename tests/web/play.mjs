@@ -27,7 +27,9 @@ try {
   const page = await context.newPage();
   const errors = [];
   // The browser asks for /favicon.ico whatever the page says; that miss is not the game's.
+  let drawing = '';
   page.on('console', (m) => {
+    if (/^window open|^no OpenGL ES/.test(m.text())) drawing = m.text();
     if (m.type() === 'error' && !/favicon/.test(m.location().url || '')) errors.push(m.text());
   });
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -128,10 +130,11 @@ try {
   await zh.close();
 
   assert.deepEqual(errors, [], 'no errors on the page');
+  assert.match(drawing, /GPU renderer/, 'the page draws through WebGL');
   const st = s.stats;
   console.log(`web: menu, tile, swipe, pad, win, advert, reload, portrait: all as expected; frame ms ` +
               `update median ${st.update.median.toFixed(2)} p95 ${st.update.p95.toFixed(2)}, ` +
-              `draw median ${st.draw.median.toFixed(2)} p95 ${st.draw.p95.toFixed(2)}`);
+              `draw median ${st.draw.median.toFixed(2)} p95 ${st.draw.p95.toFixed(2)}; ${drawing}`);
 } catch (e) {
   failed = true;
   console.error(e);
