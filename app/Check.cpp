@@ -173,8 +173,8 @@ Row CheckLevel(const std::string& path, const std::string& label, const Screen* 
             row.warnings.push_back(w + " (cell " + std::to_string(c.col) + "," + std::to_string(c.row) + ")");
         };
         for (const game::LevelCell& c : data.Value().cells)
-            if (c.kind != game::CellKind::Empty && c.kind != game::CellKind::Head && c.kind != game::CellKind::Segment &&
-                c.kind != game::CellKind::Box)
+            if (c.kind != game::CellKind::Empty && c.kind != game::CellKind::Head &&
+                c.kind != game::CellKind::Segment && c.kind != game::CellKind::Box)
                 warn("a level piece", {static_cast<int16_t>(c.pos.col), static_cast<int16_t>(c.pos.row)});
         State s;
         for (int64_t i = 0; i < solver.StateCount(); ++i) {
@@ -235,8 +235,9 @@ int RunCheck(const Options& o, const char* argv0) {
         return 1;
     }
     engine::Result<Screen> screen = LoadScreen(packagedDir);
-    if (!screen) std::fprintf(stderr, "coilgate check: no screen layout, so no cover warnings: %s\n",
-                              screen.ErrorMessage().c_str());
+    if (!screen)
+        std::fprintf(stderr, "coilgate check: no screen layout, so no cover warnings: %s\n",
+                     screen.ErrorMessage().c_str());
     const auto hints = ReadHints(packagedDir);
     bool bad = false;
     std::vector<Row> rows;

@@ -102,7 +102,8 @@ int RunSolve(const Options& o, const char* argv0) {
     }
     if (o.positional.size() > 1) return fail("one level file at a time", 2);
     const std::string file = o.positional.empty() ? "" : o.positional[0];
-    if (file.empty() == (level < 0)) return fail("give a level file or --level N (one of them)\n" + std::string(SolveUsage()), 2);
+    if (file.empty() == (level < 0))
+        return fail("give a level file or --level N (one of them)\n" + std::string(SolveUsage()), 2);
     engine::Result<game::LevelData> data = LoadSolveLevel(engine::Folders::DefaultPackagedDir(argv0), file, level);
     if (!data) return fail(data.ErrorMessage(), 1);
     engine::Result<game::solver::Board> board = game::solver::Board::FromLevel(data.Value());

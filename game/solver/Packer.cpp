@@ -62,7 +62,8 @@ void Packer::Pack(const State& s, uint64_t* out) const {
     }
     if (foodCount) w.Put(s.eaten, foodCount);
     std::array<uint16_t, kMaxBoxes> keys{};
-    for (int i = 0; i < boxCount; ++i) keys[i] = static_cast<uint16_t>(Coord(s.boxes[i].row) << 8 | Coord(s.boxes[i].col));
+    for (int i = 0; i < boxCount; ++i)
+        keys[i] = static_cast<uint16_t>(Coord(s.boxes[i].row) << 8 | Coord(s.boxes[i].col));
     std::sort(keys.begin(), keys.begin() + boxCount);
     for (int i = 0; i < boxCount; ++i) w.Put(keys[i], 16);
 }

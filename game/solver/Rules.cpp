@@ -32,12 +32,20 @@ StepResult Rules::Apply(State& s, Dir d) const {
     const Cell head = s.Head();
     const Cell target = Step(head, d);
     if (board.Ground(target) || s.BodyAt(target)) return r;
-    int box = s.BoxAt(target);
+    // The head's push ray starts inside its own cell: a box sharing that cell (boxes do
+    // not see each other, so one can be pushed onto another and the head then walks
+    // into the one left behind) is found first, at distance 0; else a box ahead.
+    int box = s.BoxAt(head);
+    if (box < 0) box = s.BoxAt(target);
     if (box >= 0) {
-        Cell beyond = Step(target, d), far = Step(beyond, d);
+        const Cell at = s.boxes[box];
+        const Cell beyond = Step(at, d), far = Step(beyond, d);
         for (Cell c : {beyond, far})
             if (board.Ground(c) || s.BodyAt(c) || s.FoodLeft(board, c)) return r;
-        s.boxes[box] = beyond;
+        // A straight step carries the box by the head's own displacement; a turn swings
+        // it toward the cell beyond the head's target.
+        const bool straight = s.length < 2 || Step(s.cells[1], d) == head;
+        s.boxes[box] = straight ? beyond : Step(target, d);
         r.used |= kPush;
     }
     if (s.FoodLeft(board, target)) {

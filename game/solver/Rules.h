@@ -3,9 +3,10 @@
 // what the head, the segments and the boxes do in play:
 //  - the head's wall ray (one unit) meets ground or any piece of the body, the tail
 //    included: refused; so is the way back, which is always the neck;
-//  - a box in the target cell is pushed when its probe (1.0 world units, so two cells:
-//    a collider's edge two cells off lies 0.9 to 0.95 away) meets no ground, body or
-//    food; other boxes are not seen, and the box is not lowered afterwards;
+//  - a box in the head's own cell, else one in the target cell, is pushed when its
+//    probe (1.0 world units, so two cells: a collider's edge two cells off lies 0.9 to
+//    0.95 away) meets no ground, body or food; other boxes are not seen (so boxes can
+//    come to share a cell), and a pushed box is not lowered afterwards;
 //  - food in the target cell is eaten: the head moves and the body stays, one longer;
 //  - a head that enters the gate wins once the step is over;
 //  - then the snake falls as one piece until some piece has ground, food or a box right

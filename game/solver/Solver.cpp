@@ -6,7 +6,9 @@
 namespace game::solver {
 
 Solver::Solver(const Board& b)
-    : board(b), rules(b), packer(b, static_cast<int>(b.startSnake.size()), rules.Start().boxCount),
+    : board(b),
+      rules(b),
+      packer(b, static_cast<int>(b.startSnake.size()), rules.Start().boxCount),
       words(packer.Words()) {}
 
 void Solver::Grow() {

@@ -12,22 +12,22 @@
 namespace game::solver {
 
 struct SolveOptions {
-    uint8_t forbid = 0;      // Mechanic bits whose steps are not taken
-    bool all = false;        // explore every reachable rest, not just up to the shortest win
+    uint8_t forbid = 0;            // Mechanic bits whose steps are not taken
+    bool all = false;              // explore every reachable rest, not just up to the shortest win
     int64_t maxStates = 30000000;  // give up beyond this many rests
 };
 
 struct SolveResult {
     bool solved = false;
-    bool gaveUp = false;           // the state limit was reached first
-    std::vector<Dir> moves;        // one shortest winning move list
-    uint64_t solutions = 0;        // shortest winning move lists (saturates at UINT64_MAX)
-    int64_t states = 0;            // rests explored
+    bool gaveUp = false;     // the state limit was reached first
+    std::vector<Dir> moves;  // one shortest winning move list
+    uint64_t solutions = 0;  // shortest winning move lists (saturates at UINT64_MAX)
+    int64_t states = 0;      // rests explored
     double seconds = 0;
-    uint8_t used = 0;              // Mechanic bits along the shortest move list found
+    uint8_t used = 0;  // Mechanic bits along the shortest move list found
     // With all:
-    int64_t deadEnds = -1;         // rests from which no win is reachable
-    int decisionPoints = -1;       // rests on the path where another accepted move leads to a dead end or a loss
+    int64_t deadEnds = -1;    // rests from which no win is reachable
+    int decisionPoints = -1;  // rests on the path where another accepted move leads to a dead end or a loss
 };
 
 class Solver {
