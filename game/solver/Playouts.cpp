@@ -13,7 +13,8 @@ bool GreedyWins(const Rules& rules, int maxMoves) {
     for (int n = 0; n < maxMoves; ++n) {
         int best = std::numeric_limits<int>::max();
         State bestState;
-        for (Dir d : kDirs) {
+        // Ties go the way the levels read: right first, then up, left, down.
+        for (Dir d : {Dir::Right, Dir::Up, Dir::Left, Dir::Down}) {
             State t = s;
             StepResult r = rules.Apply(t, d);
             if (r.outcome == Outcome::Won) return true;

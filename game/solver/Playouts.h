@@ -9,7 +9,7 @@ namespace game::solver {
 
 /// Greedy walk: at each rest, a winning step if there is one, else the step that is not
 /// lost and leaves the head nearest the gate (by cells across plus cells up or down),
-/// the first of up, down, left, right on a tie. True when it wins within maxMoves.
+/// the first of right, up, left, down on a tie. True when it wins within maxMoves.
 bool GreedyWins(const Rules& rules, int maxMoves = 200);
 
 /// Share of tries won when each of up to maxMoves moves is one of the four directions

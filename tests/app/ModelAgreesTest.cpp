@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,17 +145,27 @@ std::string Compare(uint32_t seed, const std::string& dir, Seen& seen) {
     if (!board) return board.ErrorMessage();
     game::solver::Rules rules(board.Value());
 
-    // The model's rests before each move, while play goes on, and its end.
+    // The model's rests before each move, while play goes on, and its end. Every other
+    // level is played by someone who mostly sees a losing step coming and takes another,
+    // so that play goes deeper into the level.
+    std::mt19937 careful(gen.moveSeed);
+    const bool wary = seed % 2 == 0;
     std::vector<Rest> rests;
     game::solver::State s = rules.Start();
     std::string status = "idle";
     int accepted = 0;
     rests.push_back(ModelRest(s, board.Value()));
-    for (const std::string& word : gen.moves) {
+    for (std::string& word : gen.moves) {
         game::solver::Dir d;
         game::solver::ParseDir(word, d);
         game::solver::State t = s;
         game::solver::StepResult r = rules.Apply(t, d);
+        for (int retry = 0; wary && retry < 4 && r.outcome == game::solver::Outcome::Lost && careful() % 5; ++retry) {
+            d = game::solver::kDirs[careful() % 4];
+            word = game::solver::DirWord(d);
+            t = s;
+            r = rules.Apply(t, d);
+        }
         if (r.outcome == game::solver::Outcome::Refused) {
             rests.push_back(rests.back());
             continue;
@@ -176,7 +187,8 @@ std::string Compare(uint32_t seed, const std::string& dir, Seen& seen) {
     if (!e.error.empty()) return where + "\nthe sim failed: " + e.error;
     for (std::size_t i = 0; i < rests.size(); ++i) {
         if (i >= e.rests.size())
-            return where + "\nthe engine stopped resting after " + std::to_string(i) + " moves (status " + e.status + ")";
+            return where + "\nthe engine stopped resting after " + std::to_string(i) + " moves (status " + e.status +
+                   ")";
         if (!(e.rests[i] == rests[i]) || e.rests[i].offGrid)
             return where + "\nat the rest before move " + std::to_string(i + 1) + ":\n  engine " + Text(e.rests[i]) +
                    "\n  model  " + Text(rests[i]);

@@ -63,7 +63,7 @@ TEST(SolveCommand, PrintsTheShortestWinAsJsonAndNamesABrokenFile) {
     EXPECT_NE(unknown.err.find("unknown mechanic \"jump\""), std::string::npos) << unknown.err;
 }
 
-TEST(CheckCommand, FailsOnBrokenOrUnsolvableLevelsAndWarnsAboutCoveredPieces) {
+TEST(CheckCommand, FailsOnBrokenOrUnsolvableLevelsAndWarnsAboutCoveredPiecesAndTallStacks) {
     testing_support::TempDir dir;
     testing_support::WriteBytes(dir / "ok.txt", "name: Ok\nmap:\n....O.\n>>H...\n######\n");
     testing_support::WriteBytes(dir / "shut.txt", "name: Shut\nmap:\n.....###\n.....#O#\n>>H..###\n########\n");
@@ -77,6 +77,11 @@ TEST(CheckCommand, FailsOnBrokenOrUnsolvableLevelsAndWarnsAboutCoveredPieces) {
     Ran ok = RunCommand(RunCheck, With("check", {dir / "ok.txt"}));
     EXPECT_EQ(ok.code, 0) << ok.out << ok.err;
     EXPECT_EQ(ok.out.find("warning"), std::string::npos) << ok.out;
+
+    testing_support::WriteBytes(dir / "stack.txt", "name: Stack\nmap:\n...$\n...$\n...$\n>>H$..O\n#######\n");
+    Ran stacked = RunCommand(RunCheck, With("check", {dir / "stack.txt"}));
+    EXPECT_EQ(stacked.code, 0) << stacked.out << stacked.err;
+    EXPECT_NE(stacked.out.find("4 boxes in column 3"), std::string::npos) << stacked.out;
 
     Ran covered = RunCommand(RunCheck, With("check", {dir / "wide.txt"}));
     EXPECT_EQ(covered.code, 0) << covered.out << covered.err;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/level/LevelFile.h"
+#include "game/solver/Playouts.h"
 #include "game/solver/Solver.h"
 #include "support/TestWorld.h"
 
@@ -66,14 +67,16 @@ TEST(Solver, AnUnreachableGateLeavesEveryRestADeadEnd) {
     EXPECT_EQ(s.result.deadEnds, s.result.states);
 }
 
-std::string Packaged(int i) { return testing_support::TestWorld::AssetsDir() + "/levels/level" + std::to_string(i) + ".txt"; }
+std::string Packaged(int i) {
+    return testing_support::TestWorld::AssetsDir() + "/levels/level" + std::to_string(i) + ".txt";
+}
 
 TEST(Solver, PackagedLevelsHaveTheirKnownShortestWinsAndNeeds) {
     struct Case {
         int length;
         const char* needs;  // mechanics a win cannot do without
     };
-    const Case cases[] = {{6, ""},  {8, ""},  {6, ""},   {7, ""},    {8, ""},         {16, ""},
+    const Case cases[] = {{6, ""},     {8, ""},      {6, ""},  {7, ""},     {8, ""},          {16, ""},
                           {11, "eat"}, {12, "push"}, {19, ""}, {23, "eat"}, {16, "eat,push"}, {32, "eat,push"}};
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE("level" + std::to_string(i));
@@ -125,6 +128,22 @@ TEST(Solver, EveryPackagedHintWinsAndIsNoShorterThanTheShortest) {
         ++hints;
     }
     EXPECT_EQ(hints, 12);
+}
+
+TEST(Solver, GreedyAndRandomPlayWinWhereTheEasyLevelsLetThem) {
+    // Walking toward the gate wins the first seven levels and the ninth; the others need
+    // a detour. Random play wins the first level about four tries in ten.
+    const bool greedy[] = {true, true, true, true, true, true, true, false, true, false, false, false};
+    for (int i = 0; i < 12; ++i) {
+        engine::Result<LevelData> level = LoadLevelFile(Packaged(i), "level");
+        ASSERT_TRUE(level);
+        Board board = Board::FromLevel(level.Value()).Value();
+        Rules rules(board);
+        EXPECT_EQ(GreedyWins(rules), greedy[i]) << "level" << i;
+        if (i == 0) {
+            EXPECT_NEAR(RandomWinRate(rules), 0.43, 0.03);
+        }
+    }
 }
 
 }  // namespace
