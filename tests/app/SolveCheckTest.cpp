@@ -78,10 +78,10 @@ TEST(CheckCommand, FailsOnBrokenOrUnsolvableLevelsAndWarnsAboutCoveredPiecesAndT
     EXPECT_EQ(ok.code, 0) << ok.out << ok.err;
     EXPECT_EQ(ok.out.find("warning"), std::string::npos) << ok.out;
 
-    testing_support::WriteBytes(dir / "stack.txt", "name: Stack\nmap:\n...$\n...$\n...$\n>>H$..O\n#######\n");
+    testing_support::WriteBytes(dir / "stack.txt", "name: Stack\nmap:\n#$#....\n#$#....\n#$#....\n#$#>>HO\n#######\n");
     Ran stacked = RunCommand(RunCheck, With("check", {dir / "stack.txt"}));
     EXPECT_EQ(stacked.code, 0) << stacked.out << stacked.err;
-    EXPECT_NE(stacked.out.find("4 boxes in column 3"), std::string::npos) << stacked.out;
+    EXPECT_NE(stacked.out.find("4 boxes in column 1"), std::string::npos) << stacked.out;
 
     Ran covered = RunCommand(RunCheck, With("check", {dir / "wide.txt"}));
     EXPECT_EQ(covered.code, 0) << covered.out << covered.err;
