@@ -1,7 +1,8 @@
 // The solver's model of the rules against the game itself: random levels and random
 // move lists, each played through the sim's path and through the model, compared at
 // every rest (snake, food, boxes) and at the end (outcome, moves accepted).
-// COILGATE_MODEL_LEVELS and COILGATE_MODEL_SEED widen the run (tools/model-check.sh).
+// COILGATE_MODEL_LEVELS and COILGATE_MODEL_SEED widen the run, COILGATE_MODEL_SPEED
+// sets the head's speed in every level (tools/model-check.sh).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,6 +129,11 @@ Rest ModelRest(const game::solver::State& s, const game::solver::Board& board) {
     return r;
 }
 
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
 // What the random levels exercised, so that a generator gone dull shows.
 struct Seen {
     uint8_t used = 0;  // Mechanic bits
@@ -136,7 +142,7 @@ struct Seen {
 
 // The first difference between the engine and the model for one level, or "".
 std::string Compare(uint32_t seed, const std::string& dir, Seen& seen) {
-    modelgen::GenLevel gen = modelgen::MakeLevel(seed);
+    modelgen::GenLevel gen = modelgen::MakeLevel(seed, EnvInt("COILGATE_MODEL_SPEED", 0));
     const std::string path = dir + "/gen" + std::to_string(seed) + ".txt";
     testing_support::WriteBytes(path, gen.text);
     engine::Result<game::LevelData> level = game::ParseLevel(gen.text, path);
@@ -197,11 +203,6 @@ std::string Compare(uint32_t seed, const std::string& dir, Seen& seen) {
         return where + "\nat the end: engine " + e.status + " after " + std::to_string(e.accepted) +
                " accepted moves, model " + status + " after " + std::to_string(accepted);
     return "";
-}
-
-int EnvInt(const char* name, int fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : fallback;
 }
 
 TEST(ModelAgrees, RandomLevelsPlayTheSameInTheEngineAndInTheModel) {

@@ -16,7 +16,8 @@ struct GenLevel {
     uint32_t moveSeed = 0;           // for a player who mostly steers clear of losing
 };
 
-inline GenLevel MakeLevel(uint32_t seed) {
+/// speed: the head's speed written into the level (0: the default).
+inline GenLevel MakeLevel(uint32_t seed, int speed = 0) {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
     const int w = pick(7, 14), h = pick(6, 10);
@@ -66,7 +67,7 @@ inline GenLevel MakeLevel(uint32_t seed) {
             snake.push_back({snake.back().first + dc[d], snake.back().second + dr[d]});
         }
     }
-    if (snake.size() < 3) return MakeLevel(seed * 7919u + 1);
+    if (snake.size() < 3) return MakeLevel(seed * 7919u + 1, speed);
     at(snake[0].first, snake[0].second) = 'H';
     for (std::size_t i = 1; i < snake.size(); ++i) {
         auto [pc, pr] = snake[i - 1];
@@ -106,7 +107,9 @@ inline GenLevel MakeLevel(uint32_t seed) {
         }
     if (randomFree(rng() % 2 == 0, c, r)) at(c, r) = 'O';
     GenLevel out;
-    out.text = "name: Gen " + std::to_string(seed) + "\nmap:\n";
+    out.text = "name: Gen " + std::to_string(seed) + "\n";
+    if (speed > 0) out.text += "speed: " + std::to_string(speed) + "\n";
+    out.text += "map:\n";
     for (auto& row : g) out.text += row + "\n";
     static const char* words[] = {"up", "down", "left", "right"};
     for (int n = pick(8, 40); n > 0; --n) out.moves.push_back(words[rng() % 4]);
