@@ -5,7 +5,7 @@
 namespace app {
 
 Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valueFlags,
-                     const std::vector<std::string>& switchFlags) {
+                     const std::vector<std::string>& switchFlags, bool positional) {
     Options o;
     int i = 1;
     if (i < argc && argv[i][0] != '-') o.command = argv[i++];
@@ -29,6 +29,8 @@ Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valu
                 o.sets.push_back(value);
             else
                 o.values[arg.substr(2)] = value;
+        } else if (positional && !arg.empty() && arg[0] != '-') {
+            o.positional.push_back(arg);
         } else {
             o.errors.push_back("unknown option " + arg);
         }

@@ -16,12 +16,13 @@ struct Options {
     std::map<std::string, std::string> values;  // other --flag VALUE pairs, by flag name
     std::vector<std::string> sets;              // every --set value, in order (the flag may repeat)
     std::set<std::string> switches;             // flags without a value that were given, by name
+    std::vector<std::string> positional;        // words after the command (commands that take files)
     std::vector<std::string> errors;
 };
 
 /// Reads argv: a command word first, then flags: valueFlags take a value, switchFlags none.
-/// Unknown flags become errors.
+/// Unknown flags become errors, and so do further words unless positional is set.
 Options ParseOptions(int argc, char** argv, const std::vector<std::string>& valueFlags,
-                     const std::vector<std::string>& switchFlags = {});
+                     const std::vector<std::string>& switchFlags = {}, bool positional = false);
 
 }  // namespace app

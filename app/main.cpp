@@ -9,17 +9,20 @@
 #include "app/Play.h"
 #include "app/Shot.h"
 #include "app/Sim.h"
+#include "app/Solve.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: coilgate [play|sim|shot|help] [flags]   (coilgate COMMAND --help for its flags)\n"
+    "usage: coilgate [play|sim|shot|solve|check|help] [flags]   (coilgate COMMAND --help for its flags)\n"
     "\n"
     "  play        the game in a window at the main menu (the default command); flags:\n"
     "              --level N, --scene MainMenu|GamePlay, --frames N, --screenshot FILE,\n"
     "              --lang zh|en, --host none|desktop, --stats\n"
     "  sim         play one level headless by a move list, printing its state as JSON\n"
     "  shot        draw a scene or level to a PNG file without a display (--out FILE)\n"
+    "  solve       a shortest win of a level file (or --level N) by search over the rules\n"
+    "  check       prove levels solvable and print their figures (no file: every level)\n"
     "  help        this text\n"
     "\n"
     "  --data-dir DIR  where preferences and the debug log (coilgate.log) are kept\n"
@@ -36,6 +39,7 @@ struct Command {
     const std::vector<std::string>* switchFlags;
     const char* (*usage)();
     int (*run)(const app::Options&, const char*);
+    bool positional = false;  // takes level files after the flags
 };
 
 const std::vector<std::string> kNoFlags;
@@ -47,14 +51,17 @@ int main(int argc, char** argv) {
         {"play", &app::kPlayValueFlags, &app::kPlaySwitchFlags, app::PlayUsage, app::RunPlay},
         {"sim", &app::kSimValueFlags, &kNoFlags, app::SimUsage, app::RunSim},
         {"shot", &app::kShotValueFlags, &kNoFlags, app::ShotUsage, app::RunShot},
+        {"solve", &app::kSolveValueFlags, &app::kSolveSwitchFlags, app::SolveUsage, app::RunSolve, true},
+        {"check", &app::kCheckValueFlags, &app::kCheckSwitchFlags, app::CheckUsage, app::RunCheck, true},
     };
     // The command word picks the flags the parser knows; no word is play.
     const char* word = argc > 1 && argv[1][0] != '-' ? argv[1] : "play";
     const Command* command = nullptr;
     for (const Command& c : commands)
         if (std::strcmp(word, c.name) == 0) command = &c;
-    app::Options opts = command ? app::ParseOptions(argc, argv, *command->valueFlags, *command->switchFlags)
-                                : app::ParseOptions(argc, argv, {});
+    app::Options opts =
+        command ? app::ParseOptions(argc, argv, *command->valueFlags, *command->switchFlags, command->positional)
+                : app::ParseOptions(argc, argv, {});
     if (!opts.errors.empty()) {
         for (auto& e : opts.errors) std::fprintf(stderr, "coilgate: %s\n", e.c_str());
         std::fputs(command ? command->usage() : kUsage, stderr);
