@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Film.h"
 #include "app/Options.h"
 #include "app/Play.h"
 #include "app/Shot.h"
@@ -14,13 +15,14 @@
 namespace {
 
 const char* kUsage =
-    "usage: coilgate [play|sim|shot|solve|check|help] [flags]   (coilgate COMMAND --help for its flags)\n"
+    "usage: coilgate [play|sim|shot|film|solve|check|help] [flags]   (coilgate COMMAND --help for its flags)\n"
     "\n"
     "  play        the game in a window at the main menu (the default command); flags:\n"
     "              --level N, --scene MainMenu|GamePlay, --frames N, --screenshot FILE,\n"
     "              --lang zh|en, --host none|desktop, --stats\n"
     "  sim         play one level headless by a move list, printing its state as JSON\n"
     "  shot        draw a scene or level to a PNG file without a display (--out FILE)\n"
+    "  film        frames F to G of a level played by a move list, on one PNG contact sheet\n"
     "  solve       a shortest win of a level file (or --level N) by search over the rules\n"
     "  check       prove levels solvable and print their figures (no file: every level)\n"
     "  help        this text\n"
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
         {"play", &app::kPlayValueFlags, &app::kPlaySwitchFlags, app::PlayUsage, app::RunPlay},
         {"sim", &app::kSimValueFlags, &kNoFlags, app::SimUsage, app::RunSim},
         {"shot", &app::kShotValueFlags, &kNoFlags, app::ShotUsage, app::RunShot},
+        {"film", &app::kFilmValueFlags, &kNoFlags, app::FilmUsage, app::RunFilm},
         {"solve", &app::kSolveValueFlags, &app::kSolveSwitchFlags, app::SolveUsage, app::RunSolve, true},
         {"check", &app::kCheckValueFlags, &app::kCheckSwitchFlags, app::CheckUsage, app::RunCheck, true},
     };
