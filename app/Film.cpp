@@ -14,9 +14,8 @@
 
 namespace app {
 
-const std::vector<std::string> kFilmValueFlags = {"--out",     "--level", "--level-file", "--moves",
-                                                  "--from",    "--to",    "--every",      "--columns",
-                                                  "--size",    "--zoom",  "--lang"};
+const std::vector<std::string> kFilmValueFlags = {"--out",   "--level",   "--level-file", "--moves", "--from", "--to",
+                                                  "--every", "--columns", "--size",       "--zoom",  "--lang"};
 
 const char* FilmUsage() {
     return "usage: coilgate film --out FILE [--level N] [--level-file FILE] [--moves up,left,...]\n"

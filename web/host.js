@@ -27,10 +27,10 @@
     if (!waiting.length) { cover.classList.remove('showing'); return; }
     cover.classList.add('showing');
     let left = advertSeconds;
-    cover.textContent = 'Advert ' + left;
+    cover.textContent = 'Advert: ' + left + ' s';
     const tick = setInterval(function () {
       left -= 1;
-      if (left > 0) { cover.textContent = 'Advert ' + left; return; }
+      if (left > 0) { cover.textContent = 'Advert: ' + left + ' s'; return; }
       clearInterval(tick);
       const method = waiting.shift();
       answer('ShopManager', method + '_CallBack', '');

@@ -84,7 +84,7 @@ const ComponentType& TickerType() {
 
 void DesktopHost::State::ShowCountdown(double left) {
     if (TextLabel* label = countdown.Get())
-        label->text = "Advert " + std::to_string(static_cast<int>(std::ceil(left - timeSlack)));
+        label->text = "Advert: " + std::to_string(static_cast<int>(std::ceil(left - timeSlack))) + " s";
 }
 
 void DesktopHost::State::ShowPlaceholder(World& world) {

@@ -2,8 +2,8 @@
 // The host for desktop play, standing in for the phone host app.
 //
 // - Rewarded adverts ("AddHintVideo", "AddRetreatVideo", "AddDiamondtVideo") show a
-//   full-screen placeholder that swallows presses and counts down ("Advert 2",
-//   "Advert 1") for advertSeconds of game time, starting on the frame after the
+//   full-screen placeholder that swallows presses and counts down ("Advert: 2 s",
+//   "Advert: 1 s") for advertSeconds of game time, starting on the frame after the
 //   request. When it ends the placeholder goes and the store's reward handler is
 //   reached by a host message: object "ShopManager", operation `<advert>_CallBack`.
 //   Requests made while one shows wait their turn; each earns exactly one reward.

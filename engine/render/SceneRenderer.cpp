@@ -134,7 +134,8 @@ const DrawList& SceneRenderer::Build(const World& world, int width, int height) 
 
     const Camera* camera = Camera::Main(world);
     Color background = camera ? camera->backgroundColor : Color::Black();
-    Color bars{background.r * 0.5f, background.g * 0.5f, background.b * 0.5f, background.a};
+    // Black bars: on a phone they fade into the screen's edge instead of framing the game.
+    const Color bars = Color::Black();
     DrawCommand fill;
     fill.clip = {0, 0, width, height};
     fill.color = bars;

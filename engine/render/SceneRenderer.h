@@ -25,7 +25,7 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     /// Draws world into target, which keeps its size; a target that is not 16:9 shows the
-    /// 16:9 view letterboxed in it (bars in the camera's background colour, darkened).
+    /// 16:9 view letterboxed in it (black bars).
     void Render(const World& world, RgbaImage& target);
     /// Render for a target that holds the picture this renderer last drew into it (by Render
     /// or RenderChanges, at that size): redraws only the rows where the frame's drawing

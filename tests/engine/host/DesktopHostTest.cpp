@@ -97,13 +97,13 @@ TEST(DesktopHost, RewardedAdvertBlocksTheScreenForTwoSecondsThenRewardsOnce) {
         TextLabel* label = top->Object().GetComponentInChildren<TextLabel>();
         return label ? label->text : "<no label>";
     };
-    EXPECT_EQ(countdown(), "Advert 2");
+    EXPECT_EQ(countdown(), "Advert: 2 s");
 
     t.Click(960, 540);
     t.PressKey(Key::D);
     EXPECT_FALSE(t.world.GetInput().KeyDown(Key::D)) << "keys stop at the advert too";
     t.Frames(59);
-    EXPECT_EQ(countdown(), "Advert 1");
+    EXPECT_EQ(countdown(), "Advert: 1 s");
     t.Frames(58);  // 119 frames of game time since the request
     EXPECT_EQ(clicks, 0) << "presses stop at the advert";
     EXPECT_EQ(store.rewards, 0) << "not before two seconds";

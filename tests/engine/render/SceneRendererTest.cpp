@@ -210,11 +210,11 @@ TEST(Viewport, LetterboxesTheSixteenByNineViewAndMapsToReferencePixels) {
     EXPECT_LT(ry, 0);
 }
 
-TEST(SceneRender, AFourByThreeTargetShowsTheViewBetweenDarkerBars) {
+TEST(SceneRender, AFourByThreeTargetShowsTheViewBetweenBlackBars) {
     RenderTestScene s;
     s.AddSprite("Block", s.MakeSprite("block", Solid(10, 10, red)), 0);
     RgbaImage img = s.Draw(320, 240);
-    Color bar{background.r * 0.5f, background.g * 0.5f, background.b * 0.5f, 1};
+    const Color bar = Color::Black();
     EXPECT_TRUE(Near(img.At(10, 5), bar));
     EXPECT_TRUE(Near(img.At(10, 235), bar));
     EXPECT_TRUE(Near(img.At(10, 40), background));

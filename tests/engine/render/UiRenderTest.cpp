@@ -71,7 +71,7 @@ TEST(UiRender, ImagesDrawInHierarchyOrderScaledIntoTheView) {
     EXPECT_TRUE(Near(at(1100, 400), blue));
     EXPECT_TRUE(Near(at(1300, 400), white));
     EXPECT_TRUE(Near(at(960, 800), background));
-    EXPECT_TRUE(Near(img.At(480, 40), {0.1f, 0.1f, 0.1f, 1}));  // the bar stays a bar
+    EXPECT_TRUE(Near(img.At(480, 40), engine::Color::Black()));  // the bar stays a bar
 }
 
 TEST(UiRender, TheUserInterfaceIsDrawnWithoutACamera) {
