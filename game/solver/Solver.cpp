@@ -6,10 +6,7 @@
 namespace game::solver {
 
 Solver::Solver(const Board& b)
-    : board(b),
-      rules(b),
-      packer(b, static_cast<int>(b.startSnake.size()), rules.Start().boxCount),
-      words(packer.Words()) {}
+    : rules(b), packer(b, static_cast<int>(b.startSnake.size()), rules.Start().boxCount), words(packer.Words()) {}
 
 void Solver::Grow() {
     std::size_t size = table.empty() ? (1u << 16) : table.size() * 2;

@@ -49,7 +49,6 @@ private:
     uint32_t Intern(const uint64_t* w, bool& added);
     void Grow();
 
-    const Board& board;
     Rules rules;
     Packer packer;
     int words;

@@ -101,6 +101,18 @@ try {
   s = await until('the advert\'s reward', (t) => t.counters.diamond === diamonds + 5, 10);
   assert.ok(!(await page.isVisible('#advert')), 'the placeholder advert has gone');
 
+  // Two fingers at once, on the pad's right and up buttons: one press each and no mouse
+  // press besides, so the snake steps right, then (the second press kept) up.
+  await tap(960, 750);  // Close the store
+  s = await until('the store closed', (t) => !t.panels.includes('StorePanel') && rest(t));
+  const before = s.head;
+  const finger = (id, x, y) => ({ ...toPage(x, y, phone), id });
+  await cdp.send('Input.dispatchTouchEvent',
+                 { type: 'touchStart', touchPoints: [finger(1, 1830, 880), finger(2, 1710, 760)] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  s = await until('two steps from two fingers', (t) => rest(t) && t.head.y > before.y + 0.5, 10);
+  assert.ok(s.head.x > before.x + 0.5, 'the first finger stepped right');
+
   // A closed tab loses nothing that was saved: progress and the reward are read back.
   s = await open();
   assert.equal(s.reached, 1, 'progress kept across a reload');
