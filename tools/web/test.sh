@@ -2,6 +2,8 @@
 # Builds the browser build (tools/web/build.sh) and plays it in headless Chromium through
 # playwright-core (tests/web/play.mjs): menu, touch, a win, saves across a reload, portrait.
 # Screenshots land in out/web/shots.
+#   bash tools/web/test.sh         the test
+#   bash tools/web/test.sh bench   frame times instead, walking and idle (tests/web/bench.mjs)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bash "$root/tools/web/build.sh"
@@ -13,7 +15,9 @@ if [ ! -d "$node_dir/node_modules/playwright-core" ]; then
     (cd "$node_dir" && npm install --no-audit --no-fund --silent playwright-core@1.66.1 > npm.log 2>&1) ||
         { cat "$node_dir/npm.log"; exit 1; }
 fi
-cp "$root/tests/web/play.mjs" "$node_dir/play.mjs"
+script=play
+[ "${1:-}" = bench ] && script=bench
+cp "$root/tests/web/$script.mjs" "$node_dir/$script.mjs"
 
 # A port of its own, served from the build folder only, on the loopback address.
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
@@ -25,4 +29,4 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 mkdir -p "$root/out/web/shots"
-node "$node_dir/play.mjs" "http://127.0.0.1:$port/index.html" "$root/out/web/shots"
+node "$node_dir/$script.mjs" "http://127.0.0.1:$port/index.html" "$root/out/web/shots"
