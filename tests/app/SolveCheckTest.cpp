@@ -106,7 +106,17 @@ TEST(CheckCommand, PlaysThePackagedHintsAndNamesOneLongerThanTheShortestWin) {
     std::string name, moves, shortest;
     row >> name >> moves >> shortest;
     EXPECT_EQ(moves + " " + shortest, "6 1") << all.out;
-    EXPECT_NE(all.out.find("longer (31)"), std::string::npos) << all.out;
+    EXPECT_EQ(all.out.find("longer"), std::string::npos) << "the packaged hints are shortest wins\n" << all.out;
+
+    // A level by the first level's name whose gate is nearer: its hint (six steps) wins, but
+    // three would do.
+    testing_support::TempDir dir;
+    testing_support::WriteBytes(dir / "level0.txt", "name: Level 0\nmap:\n...........\n.>>>H..O...\n###########\n");
+    Options near = With("check", {dir / "level0.txt"});
+    near.values["tries"] = "10";
+    Ran longer = RunCommand(RunCheck, near);
+    EXPECT_EQ(longer.code, 0) << longer.out << longer.err;
+    EXPECT_NE(longer.out.find("longer (6)"), std::string::npos) << longer.out;
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(Solver, PackagedLevelsHaveTheirKnownShortestWinsAndNeeds) {
     }
 }
 
-TEST(Solver, EveryPackagedHintWinsAndIsNoShorterThanTheShortest) {
+TEST(Solver, EveryPackagedHintIsAShortestWin) {
     std::ifstream in(testing_support::TestWorld::AssetsDir() + "/guide.txt");
     ASSERT_TRUE(in);
     int hints = 0;
@@ -124,7 +124,8 @@ TEST(Solver, EveryPackagedHintWinsAndIsNoShorterThanTheShortest) {
         PlayResult played = PlayModel(solver.GetRules(), moves, end);
         EXPECT_EQ(played.outcome, Outcome::Won);
         EXPECT_EQ(played.accepted, static_cast<int>(moves.size()));
-        EXPECT_GE(moves.size(), solver.Solve({}).moves.size());
+        // tools/make-hints.sh keeps them so: a hint shows the player an optimal way.
+        EXPECT_EQ(moves.size(), solver.Solve({}).moves.size());
         ++hints;
     }
     EXPECT_EQ(hints, 12);
