@@ -79,6 +79,7 @@ SceneObject& World::CreateObjectIn(Scene& scene, std::string name, SceneObject* 
 }
 
 void World::Attach(std::unique_ptr<SceneObject> obj, SceneObject* parent, Scene* scene) {
+    HierarchyChanged();
     if (parent) {
         obj->parent = parent;
         obj->scene = nullptr;
@@ -98,6 +99,7 @@ std::unique_ptr<SceneObject> World::Detach(SceneObject& obj) {
     list.erase(it);
     obj.parent = nullptr;
     obj.scene = nullptr;
+    HierarchyChanged();
     return owned;
 }
 
@@ -118,6 +120,7 @@ Component& World::AddComponent(SceneObject& obj, const ComponentType& type) {
     c->type = &type;
     Component& ref = *c;
     obj.components.push_back(std::move(c));
+    HierarchyChanged();
     if (obj.ActiveInHierarchy()) {
         ref.created = true;
         ref.OnCreate();
@@ -254,6 +257,7 @@ void World::Deactivate(SceneObject& obj) {
 }
 
 void World::OnComponentEnabledChanged(Component& c) {
+    HierarchyChanged();
     if (!c.object->ActiveInHierarchy()) return;
     if (c.enabled && !c.activated) {
         if (!c.created) {
@@ -302,12 +306,47 @@ void World::ForEachActiveComponent(const std::function<bool(Component&)>& fn) co
             if (!WalkActive(s->Root(i), fn)) return;
 }
 
-void World::CollectActive(std::vector<Component*>& out) const {
-    out.clear();
-    ForEachActiveComponent([&](Component& c) {
-        if (c.enabled) out.push_back(&c);
-        return true;
-    });
+void World::NoteHookAbsent(const ComponentType& type, Hook hook) {
+    absentHooks[&type] |= static_cast<unsigned>(hook);
+    HierarchyChanged();
+}
+
+void World::CollectHooks(const SceneObject& obj) {
+    if (!obj.activeSelf) return;
+    for (auto& c : obj.components) {
+        if (!c->enabled) continue;
+        auto known = absentHooks.find(c->type);
+        unsigned absent = known == absentHooks.end() ? 0 : known->second;
+        if (!(absent & static_cast<unsigned>(Hook::Frame))) frameHooks.push_back(c.get());
+        if (!(absent & static_cast<unsigned>(Hook::PhysicsStep))) physicsHooks.push_back(c.get());
+    }
+    for (auto& ch : obj.children) CollectHooks(*ch);
+}
+
+void World::RebuildHookLists() {
+    frameHooks.clear();
+    physicsHooks.clear();
+    for (auto& s : scenes)
+        for (auto& r : s->roots) CollectHooks(*r);
+    if (kept)
+        for (auto& r : kept->roots) CollectHooks(*r);
+    hookVersion = hierarchyVersion;
+}
+
+void World::Dispatch(Hook hook) {
+    if (hookVersion != hierarchyVersion) RebuildHookLists();
+    // Hooks may change the hierarchy: the components of this moment are called, each
+    // only while it is still active, enabled and not marked for destruction.
+    dispatchScratch = hook == Hook::Frame ? frameHooks : physicsHooks;
+    unsigned long long freed = freedVersion;
+    for (Component* c : dispatchScratch) {
+        // A hook that loaded a scene at once freed the components after it.
+        if (freedVersion != freed) break;
+        if (c->destroyRequested || !c->IsActiveAndEnabled()) continue;
+        if (hook == Hook::Frame) c->OnFrame();
+        else
+            c->OnPhysicsStep();
+    }
 }
 
 // --- the frame -------------------------------------------------------------
@@ -325,19 +364,13 @@ void World::RunFrame() {
         physicsTime += settings.physicsStep;
         FlushStarts();
         inPhysics = true;
-        CollectActive(dispatchList);
-        auto list = dispatchList;
-        for (Component* c : list)
-            if (!c->destroyRequested && c->IsActiveAndEnabled()) c->OnPhysicsStep();
+        Dispatch(Hook::PhysicsStep);
         physics->Step(settings.physicsStep);
         inPhysics = false;
     }
 
     FlushStarts();
-    CollectActive(dispatchList);
-    auto list = dispatchList;
-    for (Component* c : list)
-        if (!c->destroyRequested && c->IsActiveAndEnabled()) c->OnFrame();
+    Dispatch(Hook::Frame);
     DispatchPointerPresses(*this);
 
     tasks.ResumeDue(frame, time);
@@ -378,6 +411,8 @@ void World::DestroyComponentNow(Component& c) {
     tasks.StopOwnedBy(c);  // tasks the hook started
     auto it = std::find_if(obj.components.begin(), obj.components.end(), [&](auto& p) { return p.get() == &c; });
     if (it != obj.components.end()) obj.components.erase(it);
+    HierarchyChanged();
+    ++freedVersion;
 }
 
 void World::ReleaseSubtree(SceneObject& obj) {
@@ -398,6 +433,7 @@ void World::DestroyNow(SceneObject& obj) {
     ReleaseSubtree(obj);
     std::unique_ptr<SceneObject> owned = Detach(obj);
     owned.reset();  // anchors clear: Refs to the subtree read empty from here on
+    ++freedVersion;
 }
 
 Status World::LoadSceneNow(const std::string& name) {
@@ -422,11 +458,14 @@ void World::ReplaceScenes(std::unique_ptr<Scene> next) {
         }
     }
     scenes.clear();
+    HierarchyChanged();
+    ++freedVersion;
     pendingStarts.erase(std::remove_if(pendingStarts.begin(), pendingStarts.end(), [](auto& r) { return !r; }),
                         pendingStarts.end());
     Scene& s = *next;
     s.live = true;
     scenes.push_back(std::move(next));
+    HierarchyChanged();
     std::vector<SceneObject*> roots;
     for (auto& r : s.roots) roots.push_back(r.get());
     for (SceneObject* r : roots)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Quat.h"
@@ -154,6 +155,13 @@ public:
     Guides* DebugGuides() const { return debugGuides; }
 
     // --- used by the scene graph itself -----------------------------------
+    /// Bumped whenever what is active, enabled or attached where may have changed
+    /// (activation, parents, components coming or going): caches keyed on it hold until then.
+    unsigned long long HierarchyVersion() const { return hierarchyVersion; }
+    void HierarchyChanged() { ++hierarchyVersion; }
+    enum class Hook : unsigned { Frame = 1, PhysicsStep = 2 };
+    /// Components of type never need hook: they are left out of its dispatch from now on.
+    void NoteHookAbsent(const ComponentType& type, Hook hook);
     void OnComponentEnabledChanged(Component& c);
     void OnActiveChanged(SceneObject& obj, bool nowActive);
     Component& AddComponent(SceneObject& obj, const ComponentType& type);
@@ -162,7 +170,10 @@ public:
 
 private:
     void ForEachActiveComponent(const std::function<bool(Component&)>& fn) const;
-    void CollectActive(std::vector<Component*>& out) const;
+    void RebuildHookLists();
+    void CollectHooks(const SceneObject& obj);
+    /// Calls hook on the active, enabled components that have it, in hierarchy order.
+    void Dispatch(Hook hook);
     void Activate(SceneObject& obj);
     void Deactivate(SceneObject& obj);
     void FlushStarts();
@@ -201,7 +212,14 @@ private:
     double time = 0;
     double physicsTime = 0;  // game time that physics has caught up with
     bool inPhysics = false;
-    std::vector<Component*> dispatchList;
+
+    // The components with a frame or physics-step hook, active and enabled, in hierarchy
+    // order as of hookVersion; rebuilt only when the hierarchy has changed since.
+    std::vector<Component*> frameHooks, physicsHooks, dispatchScratch;
+    unsigned long long hierarchyVersion = 1;
+    unsigned long long hookVersion = 0;
+    unsigned long long freedVersion = 0;  // bumped when components are freed
+    std::unordered_map<const ComponentType*, unsigned> absentHooks;
 };
 
 template <class T>
