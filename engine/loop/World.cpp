@@ -80,6 +80,9 @@ SceneObject& World::CreateObjectIn(Scene& scene, std::string name, SceneObject* 
 
 void World::Attach(std::unique_ptr<SceneObject> obj, SceneObject* parent, Scene* scene) {
     HierarchyChanged();
+    // A new place in the tree is a new world pose for the object and everything below it.
+    ++parentsVersion;
+    obj->transform.changedAt = NextPoseVersion();
     if (parent) {
         obj->parent = parent;
         obj->scene = nullptr;

@@ -9,6 +9,7 @@
 //   5. rendering;
 //   6. end of frame: destruction of marked objects, then a requested scene load.
 // Scene-start steps run before a component's first physics-step or frame callback.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -160,6 +161,14 @@ public:
     unsigned long long HierarchyVersion() const { return hierarchyVersion; }
     void HierarchyChanged() { ++hierarchyVersion; }
     enum class Hook : unsigned { Frame = 1, PhysicsStep = 2 };
+
+    /// The stamp of the latest change of any transform of this world (local pose or
+    /// parent): while it stays the same, nothing moved. See Transform::ChangedSince.
+    std::uint64_t PoseVersion() const { return poseVersion; }
+    /// Stamps one transform change (Transform calls this).
+    std::uint64_t NextPoseVersion() { return ++poseVersion; }
+    /// Bumped when an object changes parent: what sits above a collider may differ.
+    std::uint64_t ParentsVersion() const { return parentsVersion; }
     /// Components of type never need hook: they are left out of its dispatch from now on.
     void NoteHookAbsent(const ComponentType& type, Hook hook);
     void OnComponentEnabledChanged(Component& c);
@@ -219,6 +228,8 @@ private:
     unsigned long long hierarchyVersion = 1;
     unsigned long long hookVersion = 0;
     unsigned long long freedVersion = 0;  // bumped when components are freed
+    std::uint64_t poseVersion = 0;
+    std::uint64_t parentsVersion = 0;
     std::unordered_map<const ComponentType*, unsigned> absentHooks;
 };
 

@@ -36,15 +36,18 @@ TEST(DispatchList, FollowsEveryChangeOfTheHierarchy) {
     };
     SceneObject* d = nullptr;
     const Case cases[] = {
-        {"a child moved under a later root", [&] { b.GetTransform().SetParent(&c.GetTransform()); },
+        {"a child moved under a later root",
+         [&] { b.GetTransform().SetParent(&c.GetTransform()); },
          {"A:Frame", "C:Frame", "B:Frame"}},
         {"its new parent switched off", [&] { c.Object().SetActive(false); }, {"A:Frame"}},
         {"switched on again", [&] { c.Object().SetActive(true); }, {"A:Frame", "C:Frame", "B:Frame"}},
-        {"moved under an inactive parent", [&] { b.GetTransform().SetParent(&off.GetTransform()); },
+        {"moved under an inactive parent",
+         [&] { b.GetTransform().SetParent(&off.GetTransform()); },
          {"A:Frame", "C:Frame"}},
         {"the component disabled", [&] { a.SetEnabled(false); }, {"C:Frame"}},
         {"enabled again", [&] { a.SetEnabled(true); }, {"A:Frame", "C:Frame"}},
-        {"a second probe added to an object", [&] { a.Object().AddComponent<Probe>(); },
+        {"a second probe added to an object",
+         [&] { a.Object().AddComponent<Probe>(); },
          {"A:Frame", "A:Frame", "C:Frame"}},
         {"a new object between the roots",
          [&] {
@@ -54,8 +57,7 @@ TEST(DispatchList, FollowsEveryChangeOfTheHierarchy) {
          {"A:Frame", "A:Frame", "D:Frame", "C:Frame"}},
         {"the new object destroyed", [&] { tw.world.Destroy(*d); }, {"A:Frame", "A:Frame", "D:Frame", "C:Frame"}},
         {"and gone the frame after", [] {}, {"A:Frame", "A:Frame", "C:Frame"}},
-        {"the inactive parent switched on", [&] { off.SetActive(true); },
-         {"A:Frame", "A:Frame", "C:Frame", "B:Frame"}},
+        {"the inactive parent switched on", [&] { off.SetActive(true); }, {"A:Frame", "A:Frame", "C:Frame", "B:Frame"}},
     };
     for (const Case& k : cases) {
         k.act();
