@@ -166,6 +166,17 @@ SceneObject& World::Copy(const SceneObject& source, SceneObject* parent, std::op
     return CopyTo(source, parent, parent ? nullptr : &ActiveScene(), position, rotation);
 }
 
+SceneObject& World::CopyInactive(const SceneObject& source, SceneObject* parent) {
+    CopyMap map;
+    std::unique_ptr<SceneObject> root = CloneTree(source, map);
+    root->activeSelf = false;
+    for (auto& [src, dst] : map.components)
+        for (auto& field : src->type->fields) field.copy(*src, *dst, map);
+    SceneObject& ref = *root;
+    Attach(std::move(root), parent, parent ? nullptr : &ActiveScene());
+    return ref;
+}
+
 SceneObject& World::CopyInto(Scene& scene, const SceneObject& source, SceneObject* parent) {
     return CopyTo(source, parent, parent ? nullptr : &scene, std::nullopt, std::nullopt);
 }

@@ -81,6 +81,10 @@ public:
     /// starts at its default. Creation hooks run at once if the copy is active.
     SceneObject& Copy(const SceneObject& source, SceneObject* parent = nullptr,
                       std::optional<Vec3> position = std::nullopt, std::optional<Quat> rotation = std::nullopt);
+    /// Copies source under parent (nullptr: a root of the active scene) with the copy's
+    /// root switched off from the start: no hook runs and no collider joins physics
+    /// until it is switched on (undo snapshots, which are kept and seldom used).
+    SceneObject& CopyInactive(const SceneObject& source, SceneObject* parent = nullptr);
     /// Copies source under parent, or as a root of scene when parent is nullptr (loaders
     /// building a scene that is not live yet use this; no hooks run there).
     SceneObject& CopyInto(Scene& scene, const SceneObject& source, SceneObject* parent = nullptr);

@@ -32,11 +32,9 @@ engine::SceneObject* RetreatManager::GetCurrentLevelObject() {
 void RetreatManager::RecordStep() {
     engine::SceneObject* level = GetCurrentLevelObject();
     if (!level) return;
-    // The copy's components are created at once (its head takes the class-wide
-    // head reference; the caller takes it back); their scene starts wait for the
-    // copy's activation by a retreat.
-    engine::SceneObject& copy = GetWorld().Copy(*level, level->Parent());
-    copy.SetActive(false);
+    // Made switched off: its components are created, activated and started only if a
+    // retreat switches it on, so a snapshot never touches physics or the head reference.
+    engine::SceneObject& copy = GetWorld().CopyInactive(*level, level->Parent());
     reateatSteps.push_back(copy);
 }
 

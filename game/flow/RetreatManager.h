@@ -1,6 +1,6 @@
 #pragma once
 // Undo by whole-level snapshots: before every accepted step the live level is
-// copied, inactive, onto a stack; taking a step back swaps the newest copy in
+// copied, switched off from the start (no hooks, no physics), onto a stack; taking a step back swaps the newest copy in
 // for the live level, for one retreat chance of the store.
 #include <vector>
 
