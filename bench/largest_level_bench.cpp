@@ -230,9 +230,11 @@ int main(int argc, char** argv) {
     rows.push_back({"snapshot", Median(snapTimes), "us"});
     rows.push_back({"snapshot heap", Median(snapBytes), "KiB"});
 
-    // A save as the frame pays for it.
+    // A save as the frame pays for it, handed to the writer thread as the game's
+    // sessions do; what is queued lands before the store goes.
     std::vector<double> saves;
     engine::Prefs& prefs = p.platform.prefs;
+    prefs.SetBackgroundSaves(true);
     for (int i = 0; i < 40; ++i) {
         auto t0 = Clock::now();
         prefs.SetInt("BenchCounter", i);
