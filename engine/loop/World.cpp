@@ -136,7 +136,9 @@ Component& World::AddComponent(SceneObject& obj, const ComponentType& type) {
     return ref;
 }
 
-std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src, CopyMap& map) {
+std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src, CopyMap& map,
+                                              const std::function<bool(const SceneObject&)>* leaveOut,
+                                              std::vector<LeftOutUnder>* out) {
     auto obj = std::make_unique<SceneObject>(*this, src.name);
     obj->tag = src.tag;
     obj->layer = src.layer;
@@ -153,8 +155,18 @@ std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src, CopyMap& m
         map.components[sc.get()] = c.get();
         obj->components.push_back(std::move(c));
     }
-    for (auto& ch : src.children) {
-        auto child = CloneTree(*ch, map);
+    for (std::size_t i = 0; i < src.children.size(); ++i) {
+        const SceneObject& ch = *src.children[i];
+        if (leaveOut && (*leaveOut)(ch)) {
+            if (out->empty() || out->back().copyParent.Get() != obj.get()) {
+                out->emplace_back();
+                out->back().copyParent = Ref<SceneObject>(obj.get());
+            }
+            out->back().objects.push_back(
+                LeftOut{Ref<SceneObject>(const_cast<SceneObject*>(&ch)), static_cast<int>(i)});
+            continue;
+        }
+        auto child = CloneTree(ch, map, leaveOut, out);
         child->parent = obj.get();
         obj->children.push_back(std::move(child));
     }
@@ -167,14 +179,49 @@ SceneObject& World::Copy(const SceneObject& source, SceneObject* parent, std::op
 }
 
 SceneObject& World::CopyInactive(const SceneObject& source, SceneObject* parent) {
+    std::vector<LeftOutUnder> none;
+    return CopyInactive(source, parent, nullptr, none);
+}
+
+SceneObject& World::CopyInactive(const SceneObject& source, SceneObject* parent,
+                                 const std::function<bool(const SceneObject&)>& leaveOut,
+                                 std::vector<LeftOutUnder>& out) {
     CopyMap map;
-    std::unique_ptr<SceneObject> root = CloneTree(source, map);
+    out.clear();
+    std::unique_ptr<SceneObject> root = CloneTree(source, map, leaveOut ? &leaveOut : nullptr, &out);
     root->activeSelf = false;
     for (auto& [src, dst] : map.components)
         for (auto& field : src->type->fields) field.copy(*src, *dst, map);
     SceneObject& ref = *root;
     Attach(std::move(root), parent, parent ? nullptr : &ActiveScene());
     return ref;
+}
+
+void World::ForgetStarts(SceneObject& obj) {
+    for (auto& c : obj.components) c->started = false;
+    for (auto& ch : obj.children) ForgetStarts(*ch);
+}
+
+void World::PutBack(const std::vector<LeftOutUnder>& leftOut) {
+    for (const LeftOutUnder& group : leftOut) {
+        SceneObject* parent = group.copyParent.Get();
+        if (!parent) continue;
+        for (const LeftOut& item : group.objects) {
+            SceneObject* obj = item.object.Get();
+            if (!obj || obj == parent) continue;
+            bool was = obj->ActiveInHierarchy();
+            ForgetStarts(*obj);
+            std::unique_ptr<SceneObject> owned = Detach(*obj);
+            auto at = parent->children.begin() + std::min<std::ptrdiff_t>(item.index, parent->ChildCount());
+            owned->parent = parent;
+            parent->children.insert(at, std::move(owned));
+            HierarchyChanged();
+            ++parentsVersion;
+            obj->transform.changedAt = NextPoseVersion();
+            bool now = obj->ActiveInHierarchy();
+            if (was != now) OnActiveChanged(*obj, now);
+        }
+    }
 }
 
 SceneObject& World::CopyInto(Scene& scene, const SceneObject& source, SceneObject* parent) {

@@ -85,6 +85,25 @@ public:
     /// root switched off from the start: no hook runs and no collider joins physics
     /// until it is switched on (undo snapshots, which are kept and seldom used).
     SceneObject& CopyInactive(const SceneObject& source, SceneObject* parent = nullptr);
+    /// An object that CopyInactive left out, and where it belongs in the copy: its index
+    /// among the children of the copy of its parent (PutBack puts it there).
+    struct LeftOut {
+        Ref<SceneObject> object;
+        int index = 0;
+    };
+    struct LeftOutUnder {
+        Ref<SceneObject> copyParent;
+        std::vector<LeftOut> objects;  // in increasing index order
+    };
+    /// CopyInactive without the subtrees of the objects below source for which leaveOut
+    /// holds; those are listed in out, in hierarchy order. References from the copy into a
+    /// left-out subtree keep pointing at the original.
+    SceneObject& CopyInactive(const SceneObject& source, SceneObject* parent,
+                              const std::function<bool(const SceneObject&)>& leaveOut, std::vector<LeftOutUnder>& out);
+    /// Moves the objects a CopyInactive left out into the copy, each at its index, so the
+    /// copy is whole again; their components start again, as a fresh copy's would, once
+    /// they are active. Objects gone since are skipped.
+    void PutBack(const std::vector<LeftOutUnder>& leftOut);
     /// Copies source under parent, or as a root of scene when parent is nullptr (loaders
     /// building a scene that is not live yet use this; no hooks run there).
     SceneObject& CopyInto(Scene& scene, const SceneObject& source, SceneObject* parent = nullptr);
@@ -190,13 +209,16 @@ private:
     void Activate(SceneObject& obj);
     void Deactivate(SceneObject& obj);
     void FlushStarts();
+    void ForgetStarts(SceneObject& obj);
     void EndOfFrame();
     void DestroyNow(SceneObject& obj);
     void DestroyComponentNow(Component& c);
     void ReleaseSubtree(SceneObject& obj);
     std::unique_ptr<SceneObject> Detach(SceneObject& obj);
     void Attach(std::unique_ptr<SceneObject> obj, SceneObject* parent, Scene* scene);
-    std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, struct CopyMap& map);
+    std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, struct CopyMap& map,
+                                           const std::function<bool(const SceneObject&)>* leaveOut = nullptr,
+                                           std::vector<LeftOutUnder>* out = nullptr);
     SceneObject& CopyTo(const SceneObject& source, SceneObject* parent, Scene* scene, std::optional<Vec3> position,
                         std::optional<Quat> rotation);
     void ReplaceScenes(std::unique_ptr<Scene> next);

@@ -4,13 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/data/SceneDump.h"
+#include "engine/physics/Colliders.h"
 #include "game/flow/RetreatManager.h"
+#include "game/objects/Block.h"
+#include "game/objects/Food.h"
 #include "support/PlayScene.h"
 
 namespace game {
@@ -57,8 +59,50 @@ std::string LevelDump(PlayScene& s) {
     DropStripes(dump);
     // References name the level by its place among its namesakes (the snapshots kept
     // beside it): "Levels/Level0[1]/..." is the same level as "Levels/Level0/...".
-    static const std::regex namesake(R"((\"Levels/[^/\[]+)\[\d+\]/)");
-    return std::regex_replace(engine::DumpText(dump), namesake, "$1/");
+    std::string text = engine::DumpText(dump);
+    const std::string prefix = "\"Levels/";
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+        const std::size_t open = text.find_first_of("[/\"", at + prefix.size());
+        if (open == std::string::npos || text[open] != '[') continue;
+        const std::size_t close = text.find(']', open);
+        if (close != std::string::npos) text.erase(open, close + 1 - open);
+    }
+    return text;
+}
+
+// The ground in hierarchy order: where each block is and whether it takes part in
+// physics now (a block that came back but never rejoined would let the snake fall).
+std::vector<std::string> Ground(PlayScene& s) {
+    std::vector<std::string> out;
+    engine::SceneObject* level = s.Levels().GetCurrentLevelObject();
+    if (!level) return out;
+    for (Block* b : level->GetComponentsInChildren<Block>(true)) {
+        if (dynamic_cast<Food*>(b)) continue;
+        const engine::BoxCollider* c = b->GetComponent<engine::BoxCollider>();
+        out.push_back(b->GetTransform().Position().ToString() + (c && c->InPhysics() ? " solid" : " not solid"));
+    }
+    return out;
+}
+
+TEST(RetreatRestore, TheGroundComesBackWholeAfterEveryStepBack) {
+    PlaySceneOptions options;
+    options.prefs = {{"RetreatChance", 10}, {"ReachedLevels", 11}};
+    options.loadLevel = 9;
+    PlayScene s(options);
+    const std::vector<std::string> ground = Ground(s);
+    ASSERT_GT(ground.size(), 20u);
+    const Key steps[] = {Key::D, Key::D, Key::W, Key::W};
+    for (Key k : steps) ASSERT_TRUE(s.Step(k));
+    for (int back = 1; back <= 4; ++back) {
+        SCOPED_TRACE("step back " + std::to_string(back));
+        ASSERT_TRUE(RetreatManager::Instance()->StepBack());
+        s.tw.Frames(1);
+        EXPECT_EQ(Ground(s), ground);
+    }
+    // Standing on the ground that came back: the level plays on to its end by its hint.
+    const std::vector<Key> hint = HintKeys()[9];
+    for (Key k : hint) ASSERT_TRUE(s.Step(k));
+    EXPECT_TRUE(s.Levels().wined);
 }
 
 // Off for now: a level restored from a whole-level copy starts its components again,
