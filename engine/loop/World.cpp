@@ -367,6 +367,17 @@ void World::ForEachActiveComponent(const std::function<bool(Component&)>& fn) co
             if (!WalkActive(s->Root(i), fn)) return;
 }
 
+const std::vector<Component*>& World::ActiveComponents() const {
+    if (activeComponentsVersion == hierarchyVersion) return activeComponents;
+    activeComponents.clear();
+    ForEachActiveComponent([this](Component& c) {
+        activeComponents.push_back(&c);
+        return true;
+    });
+    activeComponentsVersion = hierarchyVersion;
+    return activeComponents;
+}
+
 void World::NoteHookAbsent(const ComponentType& type, Hook hook) {
     absentHooks[&type] |= static_cast<unsigned>(hook);
     HierarchyChanged();

@@ -126,21 +126,19 @@ public:
     template <class T>
     std::vector<T*> FindComponents() const {
         std::vector<T*> out;
-        ForEachActiveComponent([&](Component& c) {
-            if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
-            return true;
-        });
+        for (Component* c : ActiveComponents())
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }
     template <class T>
     T* FindComponent() const {
-        T* found = nullptr;
-        ForEachActiveComponent([&](Component& c) {
-            found = dynamic_cast<T*>(&c);
-            return found == nullptr;
-        });
-        return found;
+        for (Component* c : ActiveComponents())
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
     }
+    /// Every component (enabled or not) on the active objects of the loaded scenes, in
+    /// hierarchy order; kept until the hierarchy changes.
+    const std::vector<Component*>& ActiveComponents() const;
 
     // --- the frame ----------------------------------------------------------
     /// Runs one frame of the frame loop.
@@ -257,6 +255,8 @@ private:
     std::uint64_t poseVersion = 0;
     std::uint64_t parentsVersion = 0;
     std::unordered_map<const ComponentType*, unsigned> absentHooks;
+    mutable std::vector<Component*> activeComponents;
+    mutable unsigned long long activeComponentsVersion = 0;
 };
 
 template <class T>

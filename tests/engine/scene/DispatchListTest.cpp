@@ -110,6 +110,45 @@ TEST(DispatchList, ATypeWithoutOneHookStillGetsTheOther) {
     EXPECT_EQ(copy.GetComponent<FramesOnly>()->frames, 60);
 }
 
+TEST(DispatchList, FindComponentsFollowsTheHierarchyToo) {
+    ProbeWorld tw;
+    Probe& a = tw.Probed("A");
+    Probe& b = tw.Probed("B");
+    auto names = [&tw] {
+        Lines out;
+        for (Probe* p : tw.world.FindComponents<Probe>()) out.push_back(p->Object().Name());
+        return out;
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> act;
+        Lines found;
+    };
+    const Case cases[] = {
+        {"as made", [] {}, {"A", "B"}},
+        {"disabled components count", [&] { a.SetEnabled(false); }, {"A", "B"}},
+        {"an inactive object does not", [&] { b.Object().SetActive(false); }, {"A"}},
+        {"a new object", [&] { tw.Probed("C", &a.Object()); }, {"A", "C"}},
+        {"moved under A",
+         [&] {
+             b.GetTransform().SetParent(&a.GetTransform());
+             b.Object().SetActive(true);
+         },
+         {"A", "C", "B"}},
+        {"destroyed at the end of the frame",
+         [&] {
+             tw.world.Destroy(a.Object());
+             tw.Frames(1);
+         },
+         {}},
+    };
+    for (const Case& k : cases) {
+        (void)names();
+        k.act();
+        EXPECT_EQ(names(), k.found) << k.change;
+    }
+}
+
 TEST(DispatchList, ActiveInHierarchyIsNeverStale) {
     ProbeWorld tw;
     SceneObject& root = tw.world.CreateObject("Root");

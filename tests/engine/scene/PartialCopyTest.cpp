@@ -47,11 +47,12 @@ TEST(PartialCopy, LeavesSharedSubtreesOutAndPutsThemBackInPlace) {
     tw.world.Destroy(level);
     tw.Frames(1);
     // Shared objects start again with the copy, as copied ones would; in hierarchy order.
-    EXPECT_EQ(tw.Take(), (Lines{"A:Create", "A:Activate", "Shared1:Activate", "Under:Activate", "B:Create",
-                                "B:Activate", "Shared2:Activate", "A:SceneStart", "Shared1:SceneStart",
-                                "Under:SceneStart", "B:SceneStart", "Shared2:SceneStart", "A:Step", "Shared1:Step",
-                                "Under:Step", "B:Step", "Shared2:Step", "A:Frame", "Shared1:Frame", "Under:Frame",
-                                "B:Frame", "Shared2:Frame", "A:Destroy", "B:Destroy"}));
+    EXPECT_EQ(tw.Take(),
+              (Lines{"A:Create",     "A:Activate",         "Shared1:Activate", "Under:Activate",     "B:Create",
+                     "B:Activate",   "Shared2:Activate",   "A:SceneStart",     "Shared1:SceneStart", "Under:SceneStart",
+                     "B:SceneStart", "Shared2:SceneStart", "A:Step",           "Shared1:Step",       "Under:Step",
+                     "B:Step",       "Shared2:Step",       "A:Frame",          "Shared1:Frame",      "Under:Frame",
+                     "B:Frame",      "Shared2:Frame",      "A:Destroy",        "B:Destroy"}));
 }
 
 }  // namespace
