@@ -91,6 +91,9 @@ engine::Result<std::unique_ptr<GameSession>> GameSession::Start(const SessionCon
     engine::Result<std::unique_ptr<engine::Host>> host = engine::MakeHost(config.host, s->platform.folders);
     if (!host) return engine::Error{host.ErrorMessage()};
     s->platform.SetHost(std::move(host.Value()));
+    // Saves go to the io layer's writer thread, so a win never stalls a frame on the
+    // disk; the platform waits for them when the session ends, before the lock goes.
+    s->platform.prefs.SetBackgroundSaves(true);
     for (auto& [key, value] : config.prefs) {
         int number = 0;
         if (ParseInt(value, number)) s->platform.prefs.SetInt(key, number);

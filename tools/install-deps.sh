@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-  nlohmann-json3-dev libstb-dev libfontconfig1-dev fonts-wqy-microhei
+  nlohmann-json3-dev libstb-dev zlib1g-dev libfontconfig1-dev fonts-wqy-microhei
   libgtest-dev libbenchmark-dev xvfb xauth
   # The GPU backend: OpenGL ES 2.0 and EGL, Mesa's software rasterizer for CI and
   # headless runs (no GPU needed).

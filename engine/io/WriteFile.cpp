@@ -5,11 +5,26 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+// The browser build has no threads to spare: its writes happen at once.
+#if defined(__EMSCRIPTEN__)
+#define COILGATE_BACKGROUND_WRITES 0
+#else
+#define COILGATE_BACKGROUND_WRITES 1
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 namespace engine {
 namespace {
@@ -118,6 +133,132 @@ void RemoveStaleTemps(const std::string& path) {
         std::error_code removeError;
         if (it->is_regular_file(removeError)) fs::remove(it->path(), removeError);
     }
+}
+
+}  // namespace engine
+
+// --- the writer thread -----------------------------------------------------------
+
+namespace engine {
+namespace {
+
+#if COILGATE_BACKGROUND_WRITES
+// One thread for the process, started at the first background write. The game itself
+// never waits on it except to flush; it only ever sees the bytes handed over.
+class Writer {
+public:
+    static Writer& Get() {
+        static Writer writer;
+        return writer;
+    }
+
+    void Queue(const std::string& path, std::string bytes) {
+        ReportErrors();
+        std::unique_lock<std::mutex> lock(mutex);
+        auto waiting = std::find_if(queue.begin(), queue.end(), [&](const Job& j) { return j.path == path; });
+        if (waiting != queue.end()) waiting->bytes = std::move(bytes);
+        else
+            queue.push_back(Job{path, std::move(bytes)});
+        if (!worker.joinable()) worker = std::thread([this] { Run(); });
+        wake.notify_one();
+    }
+
+    void Flush() {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            done.wait(lock, [this] { return queue.empty() && !busy; });
+        }
+        ReportErrors();
+    }
+
+    long Written() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return written;
+    }
+
+    ~Writer() {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            done.wait(lock, [this] { return queue.empty() && !busy; });
+            stop = true;
+        }
+        wake.notify_one();
+        if (worker.joinable()) worker.join();
+    }
+
+private:
+    struct Job {
+        std::string path, bytes;
+    };
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || !queue.empty(); });
+            if (queue.empty()) return;  // stopping
+            Job job = std::move(queue.front());
+            queue.pop_front();
+            busy = true;
+            lock.unlock();
+            Status s = ReplaceFile(job.path, job.bytes);
+            lock.lock();
+            busy = false;
+            if (s) ++written;
+            else
+                errors.push_back(job.path + ": " + s.ErrorMessage());
+            if (queue.empty()) done.notify_all();
+        }
+    }
+
+    // On the caller's thread: the log is not the writer's to touch.
+    void ReportErrors() {
+        std::vector<std::string> failed;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            failed.swap(errors);
+        }
+        for (const std::string& e : failed) Log("background write failed: " + e);
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    std::deque<Job> queue;
+    std::vector<std::string> errors;
+    bool busy = false;
+    bool stop = false;
+    long written = 0;
+    std::thread worker;
+};
+#endif
+
+#if !COILGATE_BACKGROUND_WRITES
+long syncWritten = 0;
+#endif
+
+}  // namespace
+
+void ReplaceFileInBackground(const std::string& path, std::string bytes) {
+#if COILGATE_BACKGROUND_WRITES
+    Writer::Get().Queue(path, std::move(bytes));
+#else
+    if (Status s = ReplaceFile(path, bytes); !s) Log("background write failed: " + path + ": " + s.ErrorMessage());
+    else
+        ++syncWritten;
+#endif
+}
+
+void FlushBackgroundWrites() {
+#if COILGATE_BACKGROUND_WRITES
+    Writer::Get().Flush();
+#endif
+}
+
+long BackgroundWritesDone() {
+#if COILGATE_BACKGROUND_WRITES
+    return Writer::Get().Written();
+#else
+    return syncWritten;
+#endif
 }
 
 }  // namespace engine

@@ -23,6 +23,20 @@ Status WriteNewFile(const std::string& path, const std::string& bytes);
 /// and the hook sends it on to the browser's storage.
 void SetAfterWrite(void (*hook)());
 
+/// ReplaceFile on the io layer's writer thread: returns at once with the bytes taken, so a
+/// save costs the frame nothing. Writes run in the order queued; a write queued for a path
+/// that already waits replaces the waiting one (the newer bytes win, the older never land).
+/// A failure is logged on the caller's thread at the next queue or flush. Where threads are
+/// not available the write happens at once.
+void ReplaceFileInBackground(const std::string& path, std::string bytes);
+
+/// Waits until every queued background write has landed or failed (exit, tests, and before
+/// another run may take over the folder).
+void FlushBackgroundWrites();
+
+/// Background writes that succeeded so far in this process (for tests and tools).
+long BackgroundWritesDone();
+
 /// Removes the temp files that ReplaceFile left beside path in runs that were killed mid-save
 /// (their process is gone); those of live processes stay. Failures are ignored.
 void RemoveStaleTemps(const std::string& path);

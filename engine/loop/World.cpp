@@ -79,6 +79,10 @@ SceneObject& World::CreateObjectIn(Scene& scene, std::string name, SceneObject* 
 }
 
 void World::Attach(std::unique_ptr<SceneObject> obj, SceneObject* parent, Scene* scene) {
+    HierarchyChanged();
+    // A new place in the tree is a new world pose for the object and everything below it.
+    ++parentsVersion;
+    obj->transform.changedAt = NextPoseVersion();
     if (parent) {
         obj->parent = parent;
         obj->scene = nullptr;
@@ -98,6 +102,7 @@ std::unique_ptr<SceneObject> World::Detach(SceneObject& obj) {
     list.erase(it);
     obj.parent = nullptr;
     obj.scene = nullptr;
+    HierarchyChanged();
     return owned;
 }
 
@@ -118,6 +123,7 @@ Component& World::AddComponent(SceneObject& obj, const ComponentType& type) {
     c->type = &type;
     Component& ref = *c;
     obj.components.push_back(std::move(c));
+    HierarchyChanged();
     if (obj.ActiveInHierarchy()) {
         ref.created = true;
         ref.OnCreate();
@@ -130,7 +136,9 @@ Component& World::AddComponent(SceneObject& obj, const ComponentType& type) {
     return ref;
 }
 
-std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src, CopyMap& map) {
+std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src, CopyMap& map,
+                                              const std::function<bool(const SceneObject&)>* leaveOut,
+                                              std::vector<LeftOutUnder>* out) {
     auto obj = std::make_unique<SceneObject>(*this, src.name);
     obj->tag = src.tag;
     obj->layer = src.layer;
@@ -147,8 +155,18 @@ std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src, CopyMap& m
         map.components[sc.get()] = c.get();
         obj->components.push_back(std::move(c));
     }
-    for (auto& ch : src.children) {
-        auto child = CloneTree(*ch, map);
+    for (std::size_t i = 0; i < src.children.size(); ++i) {
+        const SceneObject& ch = *src.children[i];
+        if (leaveOut && (*leaveOut)(ch)) {
+            if (out->empty() || out->back().copyParent.Get() != obj.get()) {
+                out->emplace_back();
+                out->back().copyParent = Ref<SceneObject>(obj.get());
+            }
+            out->back().objects.push_back(
+                LeftOut{Ref<SceneObject>(const_cast<SceneObject*>(&ch)), static_cast<int>(i)});
+            continue;
+        }
+        auto child = CloneTree(ch, map, leaveOut, out);
         child->parent = obj.get();
         obj->children.push_back(std::move(child));
     }
@@ -158,6 +176,52 @@ std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src, CopyMap& m
 SceneObject& World::Copy(const SceneObject& source, SceneObject* parent, std::optional<Vec3> position,
                          std::optional<Quat> rotation) {
     return CopyTo(source, parent, parent ? nullptr : &ActiveScene(), position, rotation);
+}
+
+SceneObject& World::CopyInactive(const SceneObject& source, SceneObject* parent) {
+    std::vector<LeftOutUnder> none;
+    return CopyInactive(source, parent, nullptr, none);
+}
+
+SceneObject& World::CopyInactive(const SceneObject& source, SceneObject* parent,
+                                 const std::function<bool(const SceneObject&)>& leaveOut,
+                                 std::vector<LeftOutUnder>& out) {
+    CopyMap map;
+    out.clear();
+    std::unique_ptr<SceneObject> root = CloneTree(source, map, leaveOut ? &leaveOut : nullptr, &out);
+    root->activeSelf = false;
+    for (auto& [src, dst] : map.components)
+        for (auto& field : src->type->fields) field.copy(*src, *dst, map);
+    SceneObject& ref = *root;
+    Attach(std::move(root), parent, parent ? nullptr : &ActiveScene());
+    return ref;
+}
+
+void World::ForgetStarts(SceneObject& obj) {
+    for (auto& c : obj.components) c->started = false;
+    for (auto& ch : obj.children) ForgetStarts(*ch);
+}
+
+void World::PutBack(const std::vector<LeftOutUnder>& leftOut) {
+    for (const LeftOutUnder& group : leftOut) {
+        SceneObject* parent = group.copyParent.Get();
+        if (!parent) continue;
+        for (const LeftOut& item : group.objects) {
+            SceneObject* obj = item.object.Get();
+            if (!obj || obj == parent) continue;
+            bool was = obj->ActiveInHierarchy();
+            ForgetStarts(*obj);
+            std::unique_ptr<SceneObject> owned = Detach(*obj);
+            auto at = parent->children.begin() + std::min<std::ptrdiff_t>(item.index, parent->ChildCount());
+            owned->parent = parent;
+            parent->children.insert(at, std::move(owned));
+            HierarchyChanged();
+            ++parentsVersion;
+            obj->transform.changedAt = NextPoseVersion();
+            bool now = obj->ActiveInHierarchy();
+            if (was != now) OnActiveChanged(*obj, now);
+        }
+    }
 }
 
 SceneObject& World::CopyInto(Scene& scene, const SceneObject& source, SceneObject* parent) {
@@ -254,6 +318,7 @@ void World::Deactivate(SceneObject& obj) {
 }
 
 void World::OnComponentEnabledChanged(Component& c) {
+    HierarchyChanged();
     if (!c.object->ActiveInHierarchy()) return;
     if (c.enabled && !c.activated) {
         if (!c.created) {
@@ -302,12 +367,58 @@ void World::ForEachActiveComponent(const std::function<bool(Component&)>& fn) co
             if (!WalkActive(s->Root(i), fn)) return;
 }
 
-void World::CollectActive(std::vector<Component*>& out) const {
-    out.clear();
-    ForEachActiveComponent([&](Component& c) {
-        if (c.enabled) out.push_back(&c);
+const std::vector<Component*>& World::ActiveComponents() const {
+    if (activeComponentsVersion == hierarchyVersion) return activeComponents;
+    activeComponents.clear();
+    ForEachActiveComponent([this](Component& c) {
+        activeComponents.push_back(&c);
         return true;
     });
+    activeComponentsVersion = hierarchyVersion;
+    return activeComponents;
+}
+
+void World::NoteHookAbsent(const ComponentType& type, Hook hook) {
+    absentHooks[&type] |= static_cast<unsigned>(hook);
+    HierarchyChanged();
+}
+
+void World::CollectHooks(const SceneObject& obj) {
+    if (!obj.activeSelf) return;
+    for (auto& c : obj.components) {
+        if (!c->enabled) continue;
+        auto known = absentHooks.find(c->type);
+        unsigned absent = known == absentHooks.end() ? 0 : known->second;
+        if (!(absent & static_cast<unsigned>(Hook::Frame))) frameHooks.push_back(c.get());
+        if (!(absent & static_cast<unsigned>(Hook::PhysicsStep))) physicsHooks.push_back(c.get());
+    }
+    for (auto& ch : obj.children) CollectHooks(*ch);
+}
+
+void World::RebuildHookLists() {
+    frameHooks.clear();
+    physicsHooks.clear();
+    for (auto& s : scenes)
+        for (auto& r : s->roots) CollectHooks(*r);
+    if (kept)
+        for (auto& r : kept->roots) CollectHooks(*r);
+    hookVersion = hierarchyVersion;
+}
+
+void World::Dispatch(Hook hook) {
+    if (hookVersion != hierarchyVersion) RebuildHookLists();
+    // Hooks may change the hierarchy: the components of this moment are called, each
+    // only while it is still active, enabled and not marked for destruction.
+    dispatchScratch = hook == Hook::Frame ? frameHooks : physicsHooks;
+    unsigned long long freed = freedVersion;
+    for (Component* c : dispatchScratch) {
+        // A hook that loaded a scene at once freed the components after it.
+        if (freedVersion != freed) break;
+        if (c->destroyRequested || !c->IsActiveAndEnabled()) continue;
+        if (hook == Hook::Frame) c->OnFrame();
+        else
+            c->OnPhysicsStep();
+    }
 }
 
 // --- the frame -------------------------------------------------------------
@@ -325,19 +436,13 @@ void World::RunFrame() {
         physicsTime += settings.physicsStep;
         FlushStarts();
         inPhysics = true;
-        CollectActive(dispatchList);
-        auto list = dispatchList;
-        for (Component* c : list)
-            if (!c->destroyRequested && c->IsActiveAndEnabled()) c->OnPhysicsStep();
+        Dispatch(Hook::PhysicsStep);
         physics->Step(settings.physicsStep);
         inPhysics = false;
     }
 
     FlushStarts();
-    CollectActive(dispatchList);
-    auto list = dispatchList;
-    for (Component* c : list)
-        if (!c->destroyRequested && c->IsActiveAndEnabled()) c->OnFrame();
+    Dispatch(Hook::Frame);
     DispatchPointerPresses(*this);
 
     tasks.ResumeDue(frame, time);
@@ -378,6 +483,8 @@ void World::DestroyComponentNow(Component& c) {
     tasks.StopOwnedBy(c);  // tasks the hook started
     auto it = std::find_if(obj.components.begin(), obj.components.end(), [&](auto& p) { return p.get() == &c; });
     if (it != obj.components.end()) obj.components.erase(it);
+    HierarchyChanged();
+    ++freedVersion;
 }
 
 void World::ReleaseSubtree(SceneObject& obj) {
@@ -398,6 +505,7 @@ void World::DestroyNow(SceneObject& obj) {
     ReleaseSubtree(obj);
     std::unique_ptr<SceneObject> owned = Detach(obj);
     owned.reset();  // anchors clear: Refs to the subtree read empty from here on
+    ++freedVersion;
 }
 
 Status World::LoadSceneNow(const std::string& name) {
@@ -422,11 +530,14 @@ void World::ReplaceScenes(std::unique_ptr<Scene> next) {
         }
     }
     scenes.clear();
+    HierarchyChanged();
+    ++freedVersion;
     pendingStarts.erase(std::remove_if(pendingStarts.begin(), pendingStarts.end(), [](auto& r) { return !r; }),
                         pendingStarts.end());
     Scene& s = *next;
     s.live = true;
     scenes.push_back(std::move(next));
+    HierarchyChanged();
     std::vector<SceneObject*> roots;
     for (auto& r : s.roots) roots.push_back(r.get());
     for (SceneObject* r : roots)

@@ -9,10 +9,12 @@
 //   5. rendering;
 //   6. end of frame: destruction of marked objects, then a requested scene load.
 // Scene-start steps run before a component's first physics-step or frame callback.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Quat.h"
@@ -79,6 +81,29 @@ public:
     /// starts at its default. Creation hooks run at once if the copy is active.
     SceneObject& Copy(const SceneObject& source, SceneObject* parent = nullptr,
                       std::optional<Vec3> position = std::nullopt, std::optional<Quat> rotation = std::nullopt);
+    /// Copies source under parent (nullptr: a root of the active scene) with the copy's
+    /// root switched off from the start: no hook runs and no collider joins physics
+    /// until it is switched on (undo snapshots, which are kept and seldom used).
+    SceneObject& CopyInactive(const SceneObject& source, SceneObject* parent = nullptr);
+    /// An object that CopyInactive left out, and where it belongs in the copy: its index
+    /// among the children of the copy of its parent (PutBack puts it there).
+    struct LeftOut {
+        Ref<SceneObject> object;
+        int index = 0;
+    };
+    struct LeftOutUnder {
+        Ref<SceneObject> copyParent;
+        std::vector<LeftOut> objects;  // in increasing index order
+    };
+    /// CopyInactive without the subtrees of the objects below source for which leaveOut
+    /// holds; those are listed in out, in hierarchy order. References from the copy into a
+    /// left-out subtree keep pointing at the original.
+    SceneObject& CopyInactive(const SceneObject& source, SceneObject* parent,
+                              const std::function<bool(const SceneObject&)>& leaveOut, std::vector<LeftOutUnder>& out);
+    /// Moves the objects a CopyInactive left out into the copy, each at its index, so the
+    /// copy is whole again; their components start again, as a fresh copy's would, once
+    /// they are active. Objects gone since are skipped.
+    void PutBack(const std::vector<LeftOutUnder>& leftOut);
     /// Copies source under parent, or as a root of scene when parent is nullptr (loaders
     /// building a scene that is not live yet use this; no hooks run there).
     SceneObject& CopyInto(Scene& scene, const SceneObject& source, SceneObject* parent = nullptr);
@@ -101,21 +126,19 @@ public:
     template <class T>
     std::vector<T*> FindComponents() const {
         std::vector<T*> out;
-        ForEachActiveComponent([&](Component& c) {
-            if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
-            return true;
-        });
+        for (Component* c : ActiveComponents())
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }
     template <class T>
     T* FindComponent() const {
-        T* found = nullptr;
-        ForEachActiveComponent([&](Component& c) {
-            found = dynamic_cast<T*>(&c);
-            return found == nullptr;
-        });
-        return found;
+        for (Component* c : ActiveComponents())
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
     }
+    /// Every component (enabled or not) on the active objects of the loaded scenes, in
+    /// hierarchy order; kept until the hierarchy changes.
+    const std::vector<Component*>& ActiveComponents() const;
 
     // --- the frame ----------------------------------------------------------
     /// Runs one frame of the frame loop.
@@ -154,6 +177,21 @@ public:
     Guides* DebugGuides() const { return debugGuides; }
 
     // --- used by the scene graph itself -----------------------------------
+    /// Bumped whenever what is active, enabled or attached where may have changed
+    /// (activation, parents, components coming or going): caches keyed on it hold until then.
+    unsigned long long HierarchyVersion() const { return hierarchyVersion; }
+    void HierarchyChanged() { ++hierarchyVersion; }
+    enum class Hook : unsigned { Frame = 1, PhysicsStep = 2 };
+
+    /// The stamp of the latest change of any transform of this world (local pose or
+    /// parent): while it stays the same, nothing moved. See Transform::ChangedSince.
+    std::uint64_t PoseVersion() const { return poseVersion; }
+    /// Stamps one transform change (Transform calls this).
+    std::uint64_t NextPoseVersion() { return ++poseVersion; }
+    /// Bumped when an object changes parent: what sits above a collider may differ.
+    std::uint64_t ParentsVersion() const { return parentsVersion; }
+    /// Components of type never need hook: they are left out of its dispatch from now on.
+    void NoteHookAbsent(const ComponentType& type, Hook hook);
     void OnComponentEnabledChanged(Component& c);
     void OnActiveChanged(SceneObject& obj, bool nowActive);
     Component& AddComponent(SceneObject& obj, const ComponentType& type);
@@ -162,17 +200,23 @@ public:
 
 private:
     void ForEachActiveComponent(const std::function<bool(Component&)>& fn) const;
-    void CollectActive(std::vector<Component*>& out) const;
+    void RebuildHookLists();
+    void CollectHooks(const SceneObject& obj);
+    /// Calls hook on the active, enabled components that have it, in hierarchy order.
+    void Dispatch(Hook hook);
     void Activate(SceneObject& obj);
     void Deactivate(SceneObject& obj);
     void FlushStarts();
+    void ForgetStarts(SceneObject& obj);
     void EndOfFrame();
     void DestroyNow(SceneObject& obj);
     void DestroyComponentNow(Component& c);
     void ReleaseSubtree(SceneObject& obj);
     std::unique_ptr<SceneObject> Detach(SceneObject& obj);
     void Attach(std::unique_ptr<SceneObject> obj, SceneObject* parent, Scene* scene);
-    std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, struct CopyMap& map);
+    std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, struct CopyMap& map,
+                                           const std::function<bool(const SceneObject&)>* leaveOut = nullptr,
+                                           std::vector<LeftOutUnder>* out = nullptr);
     SceneObject& CopyTo(const SceneObject& source, SceneObject* parent, Scene* scene, std::optional<Vec3> position,
                         std::optional<Quat> rotation);
     void ReplaceScenes(std::unique_ptr<Scene> next);
@@ -201,7 +245,18 @@ private:
     double time = 0;
     double physicsTime = 0;  // game time that physics has caught up with
     bool inPhysics = false;
-    std::vector<Component*> dispatchList;
+
+    // The components with a frame or physics-step hook, active and enabled, in hierarchy
+    // order as of hookVersion; rebuilt only when the hierarchy has changed since.
+    std::vector<Component*> frameHooks, physicsHooks, dispatchScratch;
+    unsigned long long hierarchyVersion = 1;
+    unsigned long long hookVersion = 0;
+    unsigned long long freedVersion = 0;  // bumped when components are freed
+    std::uint64_t poseVersion = 0;
+    std::uint64_t parentsVersion = 0;
+    std::unordered_map<const ComponentType*, unsigned> absentHooks;
+    mutable std::vector<Component*> activeComponents;
+    mutable unsigned long long activeComponentsVersion = 0;
 };
 
 template <class T>

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include <box2d/box2d.h>
 
+#include "engine/loop/World.h"
 #include "engine/physics/Colliders.h"
 #include "engine/scene/SceneObject.h"
 
@@ -26,15 +26,6 @@ struct PairKey {
     bool operator<(const PairKey& o) const { return low != o.low ? low < o.low : high < o.high; }
 };
 
-// Compared bytewise: a change of sign of a zero costs a needless update, nothing more.
-struct LocalPose {
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;
-    bool operator==(const LocalPose& o) const { return std::memcmp(this, &o, sizeof(LocalPose)) == 0; }
-};
-static_assert(sizeof(LocalPose) == 10 * sizeof(float), "no padding may take part in the comparison");
-
 // What Box2D was last given for one collider, so that an unchanged collider costs comparisons only.
 struct Entry {
     BoxCollider* collider = nullptr;
@@ -45,13 +36,10 @@ struct Entry {
     b2Vec2 half{0, 0}, center{0, 0};  // in the body's frame
     bool moving = false;
     unsigned bodiesVersion = 0;
-    // The local poses of the object and its ancestors, and the collider's own shape
-    // fields, as last seen: composing world poses costs far more than comparing these.
-    struct Link {
-        const SceneObject* object = nullptr;
-        LocalPose pose;
-    };
-    std::vector<Link> chain;
+    // The world's pose and parents versions at the latest sync, and the collider's own
+    // shape fields as last seen: an unmoved collider costs a walk of stamps up its chain.
+    std::uint64_t syncedPose = 0;
+    std::uint64_t syncedParents = 0;
     Vec3 size, offset;
 };
 
@@ -65,39 +53,12 @@ bool HasRigidbodyAbove(const SceneObject& obj) {
 
 bool SameQuat(const Quat& a, const Quat& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 
-enum class ChainChange { None, Pose, Parents };
-
-// Brings the record of the object and its ancestors up to date and says what changed.
-ChainChange Refresh(std::vector<Entry::Link>& chain, const SceneObject& obj) {
-    ChainChange change = ChainChange::None;
-    std::size_t i = 0;
-    for (const SceneObject* o = &obj; o; o = o->Parent(), ++i) {
-        if (i == chain.size()) chain.emplace_back();
-        Entry::Link& link = chain[i];
-        const Transform& t = o->GetTransform();
-        if (link.object != o) {
-            link.object = o;
-            change = ChainChange::Parents;
-        }
-        LocalPose pose{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
-        if (!(pose == link.pose)) {
-            link.pose = pose;
-            if (change == ChainChange::None) change = ChainChange::Pose;
-        }
-    }
-    if (i != chain.size()) {
-        chain.resize(i);
-        change = ChainChange::Parents;
-    }
-    return change;
-}
-
 bool IdBelow(const std::unique_ptr<Entry>& e, std::uint64_t id) { return e->collider->Id() < id; }
 
 }  // namespace
 
 struct Physics::Impl {
-    Impl() : box2d(b2Vec2(0, -9.81f)) {
+    explicit Impl(World& w) : world(w), box2d(b2Vec2(0, -9.81f)) {
         box2d.SetAllowSleeping(false);
         // Continuous collision only serves solid fixtures; ours are all sensors.
         box2d.SetContinuousPhysics(false);
@@ -108,6 +69,7 @@ struct Physics::Impl {
     }
     void Report();
 
+    World& world;
     b2World box2d;
     Vec3 gravity{0, -9.81f, 0};
     std::vector<std::unique_ptr<Entry>> entries;  // sorted by collider id
@@ -120,14 +82,18 @@ void Physics::Impl::SyncEntry(Entry& e, bool fresh) {
     const SceneObject& obj = c.Object();
     const Transform& t = obj.GetTransform();
 
-    ChainChange change = Refresh(e.chain, obj);
+    bool moved = fresh || t.ChangedSince(e.syncedPose);
     bool reshaped = !c.size.Exactly(e.size) || !c.offset.Exactly(e.offset);
-    if (!fresh && change == ChainChange::None && !reshaped && e.bodiesVersion == bodiesVersion) return;
+    if (!moved && !reshaped && e.bodiesVersion == bodiesVersion) return;
+    e.syncedPose = world.PoseVersion();
     e.size = c.size;
     e.offset = c.offset;
+    // A move may be a new parent, which can put a Rigidbody above the collider or take it away.
+    bool reparented = moved && e.syncedParents != world.ParentsVersion();
+    e.syncedParents = world.ParentsVersion();
 
     bool retyped = false;
-    if (fresh || e.bodiesVersion != bodiesVersion || change == ChainChange::Parents) {
+    if (fresh || e.bodiesVersion != bodiesVersion || reparented) {
         e.bodiesVersion = bodiesVersion;
         bool moving = HasRigidbodyAbove(obj);
         if (fresh || moving != e.moving) {
@@ -181,7 +147,7 @@ void Physics::Impl::SyncEntry(Entry& e, bool fresh) {
     e.fixture = e.body->CreateFixture(&def);
 }
 
-Physics::Physics(World&) : impl(std::make_unique<Impl>()) {}
+Physics::Physics(World& world) : impl(std::make_unique<Impl>(world)) {}
 
 Physics::~Physics() {
     for (auto& e : impl->entries) e->collider->physics = nullptr;

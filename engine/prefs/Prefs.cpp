@@ -158,6 +158,14 @@ void Prefs::DeleteKey(const std::string& key) { entries.erase(key); }
 
 void Prefs::DeleteAll() { entries.clear(); }
 
+Prefs::~Prefs() { Flush(); }
+
+void Prefs::Flush() const {
+    if (!queued) return;
+    FlushBackgroundWrites();
+    queued = false;
+}
+
 Status Prefs::Save() const {
     if (keepFile)
         return Error{"prefs: not saving " + path + ": it " + *keepFile +
@@ -183,6 +191,12 @@ Status Prefs::Save() const {
         std::error_code ec;
         fs::create_directories(folder, ec);
         if (ec) return Error{"prefs: cannot save " + path + ": creating " + folder.string() + ": " + ec.message()};
+    }
+    if (background) {
+        ReplaceFileInBackground(path, std::move(text));
+        queued = true;
+        ++saves;
+        return Status::Success();
     }
     if (Status s = ReplaceFile(path, text); !s) return Error{"prefs: cannot save " + path + ": " + s.ErrorMessage()};
     ++saves;

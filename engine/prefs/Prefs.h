@@ -27,6 +27,17 @@ public:
     /// set aside, stays where it is and Save refuses for the life of this store. Each of these
     /// logs one line.
     explicit Prefs(std::string filePath);
+    /// Waits for this store's background saves to land.
+    ~Prefs();
+
+    /// From now on Save hands the bytes to the io layer's writer thread and returns at once
+    /// (ReplaceFileInBackground): the frame never waits on the disk. What Save can check
+    /// itself (a store that must not write, text that is not UTF-8, the folder) still fails
+    /// at once; a failed write is logged. Reads answer from memory, so they see every change.
+    void SetBackgroundSaves(bool on) { background = on; }
+    bool BackgroundSaves() const { return background; }
+    /// Waits until every background save of this store has landed or failed.
+    void Flush() const;
 
     /// The int stored at key, or def when the key is absent or holds a string.
     int GetInt(const std::string& key, int def = 0) const;
@@ -66,6 +77,8 @@ private:
     std::map<std::string, Value> entries;
     std::optional<std::string> keepFile;  // why the file is left alone this run
     mutable int saves = 0;                // counts writes, which change nothing a reader sees
+    bool background = false;
+    mutable bool queued = false;  // a background save may still be on its way
 };
 
 }  // namespace engine

@@ -4,6 +4,30 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+
+// The browser build writes no pictures worth speeding up, and has no zlib of ours: stb's own
+// deflate serves there.
+#ifndef __EMSCRIPTEN__
+#include <zlib.h>
+
+namespace {
+// stb's PNG writer with zlib's deflate at its fastest level: a shot's picture is
+// written once and read by people and tests, so speed counts more than the last bytes.
+unsigned char* DeflateForPng(unsigned char* data, int length, int* outLength, int /*quality*/) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));  // stb frees it with free()
+    if (!out) return nullptr;
+    if (compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = static_cast<int>(size);
+    return out;
+}
+}  // namespace
+#define STBIW_ZLIB_COMPRESS DeflateForPng
+#endif
 
 // The library's own code is not held to our warning flags.
 #pragma GCC diagnostic push
@@ -39,6 +63,9 @@ Status WritePng(const RgbaImage& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
         return Error{path + ": cannot write an empty or malformed image as PNG"};
+    // One filter for every row (left neighbour: flat colours and gradients of the
+    // picture turn to runs of zeros) instead of trying all five per row.
+    stbi_write_force_png_filter = 1;
     if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4))
         return Error{path + ": cannot write the PNG file"};
     return {};

@@ -20,6 +20,14 @@ void Component::SetEnabled(bool value) {
     if (object) object->GetWorld().OnComponentEnabledChanged(*this);
 }
 
+void Component::OnFrame() {
+    if (object && type) object->GetWorld().NoteHookAbsent(*type, World::Hook::Frame);
+}
+
+void Component::OnPhysicsStep() {
+    if (object && type) object->GetWorld().NoteHookAbsent(*type, World::Hook::PhysicsStep);
+}
+
 bool Component::DestroyRequested() const {
     for (const SceneObject* o = object; o; o = o->Parent())
         if (o->DestroyRequested()) return true;

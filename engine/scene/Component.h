@@ -55,8 +55,10 @@ public:
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}
     virtual void OnSceneStart() {}
-    virtual void OnFrame() {}
-    virtual void OnPhysicsStep() {}
+    // A type that keeps these two as they are here is told so on its first call and
+    // is left out of the per-frame dispatch from then on.
+    virtual void OnFrame();
+    virtual void OnPhysicsStep();
     virtual void OnContactBegin(const Contact&) {}
     virtual void OnContactStay(const Contact&) {}
     virtual void OnTriggerEnter(const Contact&) {}

@@ -18,19 +18,20 @@ SceneObject::~SceneObject() {
 }
 
 bool SceneObject::ActiveInHierarchy() const {
-    const SceneObject* o = this;
-    while (o) {
-        if (!o->activeSelf) return false;
-        if (!o->parent) return o->scene && o->scene->Live();
-        o = o->parent;
-    }
-    return false;
+    unsigned long long version = world->HierarchyVersion();
+    if (activeVersion == version) return activeCached;
+    // The parent's answer is cached too, so a whole level costs one step per object.
+    bool active = activeSelf && (parent ? parent->ActiveInHierarchy() : scene && scene->Live());
+    activeCached = active;
+    activeVersion = version;
+    return active;
 }
 
 void SceneObject::SetActive(bool value) {
     if (activeSelf == value) return;
     bool was = ActiveInHierarchy();
     activeSelf = value;
+    world->HierarchyChanged();
     bool now = ActiveInHierarchy();
     if (was != now) world->OnActiveChanged(*this, now);
 }

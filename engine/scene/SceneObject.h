@@ -31,7 +31,8 @@ public:
     void SetLayer(int l) { layer = l; }
 
     bool ActiveSelf() const { return activeSelf; }
-    /// Active itself, all its ancestors active, and in a loaded scene.
+    /// Active itself, all its ancestors active, and in a loaded scene. Kept until
+    /// the world's hierarchy changes (World::HierarchyVersion).
     bool ActiveInHierarchy() const;
     /// Changing what is active in the hierarchy runs the creation and activation hooks at once.
     void SetActive(bool value);
@@ -117,7 +118,9 @@ private:
     std::vector<std::unique_ptr<Component>> components;
     std::vector<std::unique_ptr<SceneObject>> children;
     SceneObject* parent = nullptr;
-    Scene* scene = nullptr;  // set on roots only
+    Scene* scene = nullptr;                        // set on roots only
+    mutable unsigned long long activeVersion = 0;  // the hierarchy version activeCached holds for
+    mutable bool activeCached = false;
 };
 
 template <class T>

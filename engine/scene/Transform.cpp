@@ -5,6 +5,14 @@
 
 namespace engine {
 
+void Transform::Touch() { changedAt = owner->GetWorld().NextPoseVersion(); }
+
+bool Transform::ChangedSince(std::uint64_t stamp) const {
+    for (const SceneObject* o = owner; o; o = o->parent)
+        if (o->transform.changedAt > stamp) return true;
+    return false;
+}
+
 Transform* Transform::Parent() const { return owner->parent ? &owner->parent->transform : nullptr; }
 
 int Transform::ChildCount() const { return owner->ChildCount(); }
@@ -22,18 +30,23 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Vec3 ps = Parent() ? Parent()->LossyScale() : Vec3::One();
         localScale = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                       ps.z != 0 ? scale.z / ps.z : scale.z};
+        Touch();
     }
 }
 
 Vec3 Transform::Position() const { return Parent() ? Parent()->TransformPoint(localPosition) : localPosition; }
 
-void Transform::SetPosition(Vec3 world) { localPosition = Parent() ? Parent()->InverseTransformPoint(world) : world; }
+void Transform::SetPosition(Vec3 world) {
+    localPosition = Parent() ? Parent()->InverseTransformPoint(world) : world;
+    Touch();
+}
 
 Quat Transform::Rotation() const { return Parent() ? Parent()->Rotation() * localRotation : localRotation; }
 
 void Transform::SetRotation(Quat world) {
     Quat q = world.Normalized();
     localRotation = Parent() ? (Parent()->Rotation().Inverse() * q).Normalized() : q;
+    Touch();
 }
 
 Vec3 Transform::LossyScale() const { return Parent() ? Scale(Parent()->LossyScale(), localScale) : localScale; }

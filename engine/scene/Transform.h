@@ -1,6 +1,10 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent.
 // World values are composed through the parent chain on every read.
+// Every change is stamped with the world's pose version, so that a reader can
+// tell cheaply whether an object (or any of its ancestors) moved since it last looked.
+#include <cstdint>
+
 #include "engine/core/Quat.h"
 #include "engine/core/Vec3.h"
 
@@ -25,13 +29,32 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     Vec3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vec3 p) { localPosition = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition = p;
+        Touch();
+    }
     Quat LocalRotation() const { return localRotation; }
-    void SetLocalRotation(Quat q) { localRotation = q.Normalized(); }
+    void SetLocalRotation(Quat q) {
+        localRotation = q.Normalized();
+        Touch();
+    }
     Vec3 LocalEulerAngles() const { return localRotation.Euler(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation = Quat::FromEuler(e); }
+    void SetLocalEulerAngles(Vec3 e) {
+        localRotation = Quat::FromEuler(e);
+        Touch();
+    }
     Vec3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vec3 s) { localScale = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale = s;
+        Touch();
+    }
+
+    /// The world's pose version (World::PoseVersion) at this transform's own latest
+    /// change of local pose or parent.
+    std::uint64_t ChangedAt() const { return changedAt; }
+    /// True when this transform or one of its ancestors changed after the pose
+    /// version stamp: the world pose may differ from what was seen then.
+    bool ChangedSince(std::uint64_t stamp) const;
 
     /// World position, in world units.
     Vec3 Position() const;
@@ -62,7 +85,10 @@ public:
 
 private:
     friend class World;
+    /// Stamps a change (also for writes of an equal value: readers recompute, no more).
+    void Touch();
     SceneObject* owner;
+    std::uint64_t changedAt = 0;
     Vec3 localPosition;
     Quat localRotation;
     Vec3 localScale = Vec3::One();

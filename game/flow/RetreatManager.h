@@ -1,9 +1,11 @@
 #pragma once
-// Undo by whole-level snapshots: before every accepted step the live level is
-// copied, inactive, onto a stack; taking a step back swaps the newest copy in
+// Undo by level snapshots: before every accepted step the live level is copied,
+// switched off from the start (no hooks, no physics), onto a stack, all but its
+// ground blocks, which no step changes: the snapshot shares the live ones; taking a step back swaps the newest copy in
 // for the live level, for one retreat chance of the store.
 #include <vector>
 
+#include "engine/loop/World.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
@@ -34,6 +36,8 @@ public:
 
 private:
     static engine::Ref<RetreatManager> instance;
+    // For each snapshot, the live ground blocks it left out and where they go back in it.
+    std::vector<std::vector<engine::World::LeftOutUnder>> sharedBlocks;
 };
 
 }  // namespace game

@@ -92,6 +92,14 @@ TEST(Colliders, ShapeAndPoseChangesReachContacts) {
          [](SceneObject& box, SceneObject&) {
              box.GetTransform().SetLocalScale({1, 3, 1});
          }},
+        {"parent moves down", none,
+         [](SceneObject&, SceneObject& holder) { holder.GetTransform().SetLocalPosition(Cell(0, 1)); }},
+        {"put under a lower parent, keeping its local values", none,
+         [](SceneObject& box, SceneObject&) {
+             SceneObject& low = box.GetWorld().CreateObject("Low");
+             low.GetTransform().SetLocalPosition(Cell(0, 1));
+             box.GetTransform().SetParent(&low.GetTransform(), false);
+         }},
         {"parent scale grows", none,
          [](SceneObject&, SceneObject& holder) {
              holder.GetTransform().SetLocalScale({1, 3, 1});

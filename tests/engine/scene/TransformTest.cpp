@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/TestWorld.h"
 
 namespace engine {
@@ -178,6 +180,73 @@ TEST(Transform, QuarterTurnsThroughParentsAndRepeatedTurnsReadBackExactly) {
         float z = head.EulerAngles().z;
         ASSERT_TRUE(z == 0 || z == 90 || z == 180 || z == 270) << "turn " << i << ": " << z;
     }
+}
+
+// Readers (the physics sync, drawing) skip what has not moved: every way of moving an
+// object must show, on it and below it, and nowhere else.
+TEST(Transform, EveryChangeShowsOnTheObjectAndBelowItOnly) {
+    TestWorld tw;
+    SceneObject& root = tw.Create("Root");
+    SceneObject& mid = tw.Create("Mid", &root);
+    SceneObject& leaf = tw.Create("Leaf", &mid);
+    SceneObject& other = tw.Create("Other");
+    struct Case {
+        const char* change;
+        std::function<void()> act;
+        bool root, mid, leaf, other;
+    };
+    const Case cases[] = {
+        {"local position of the middle",
+         [&] {
+             mid.GetTransform().SetLocalPosition({1, 0, 0});
+         },
+         false, true, true, false},
+        {"world rotation of the root",
+         [&] {
+             root.GetTransform().SetEulerAngles({0, 0, 90});
+         },
+         true, true, true, false},
+        {"scale of the leaf",
+         [&] {
+             leaf.GetTransform().SetLocalScale({2, 2, 1});
+         },
+         false, false, true, false},
+        {"turn of the leaf about a point",
+         [&] {
+             leaf.GetTransform().RotateAround({}, {0, 0, 1}, 90);
+         },
+         false, false, true, false},
+        {"world position of the other",
+         [&] {
+             other.GetTransform().SetPosition({0, 1, 0});
+         },
+         false, false, false, true},
+        {"the middle put under the other", [&] { mid.GetTransform().SetParent(&other.GetTransform(), false); }, false,
+         true, true, false},
+        {"the other's turn, now above the leaf",
+         [&] {
+             other.GetTransform().Rotate({0, 0, 45});
+         },
+         false, true, true, true},
+        {"a read of every pose",
+         [&] {
+             (void)leaf.GetTransform().Position();
+             (void)root.GetTransform().Rotation();
+         },
+         false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        std::uint64_t before = tw.world.PoseVersion();
+        c.act();
+        EXPECT_EQ(tw.world.PoseVersion() != before, c.root || c.mid || c.leaf || c.other) << c.change;
+        EXPECT_EQ(root.GetTransform().ChangedSince(before), c.root) << c.change;
+        EXPECT_EQ(mid.GetTransform().ChangedSince(before), c.mid) << c.change;
+        EXPECT_EQ(leaf.GetTransform().ChangedSince(before), c.leaf) << c.change;
+        EXPECT_EQ(other.GetTransform().ChangedSince(before), c.other) << c.change;
+    }
+    std::uint64_t still = tw.world.PoseVersion();
+    tw.Frames(10);
+    EXPECT_EQ(tw.world.PoseVersion(), still) << "frames in which nothing moves move nothing";
 }
 
 }  // namespace

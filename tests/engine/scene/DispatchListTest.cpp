@@ -1,0 +1,184 @@
+// The frame and physics-step hooks go to the components that have them, active and
+// enabled now, in hierarchy order: the lists the world keeps between frames must
+// follow every change of the hierarchy.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/engine/scene/Probe.h"
+
+namespace engine::test {
+namespace {
+
+// Lines of one frame's frame hooks only.
+Lines FrameHooks(ProbeWorld& tw) {
+    tw.Take();
+    tw.Frames(1);
+    Lines out;
+    for (auto& line : tw.Take())
+        if (line.size() > 6 && line.compare(line.size() - 6, 6, ":Frame") == 0) out.push_back(line);
+    return out;
+}
+
+TEST(DispatchList, FollowsEveryChangeOfTheHierarchy) {
+    ProbeWorld tw;
+    Probe& a = tw.Probed("A");
+    Probe& b = tw.Probed("B", &a.Object());
+    Probe& c = tw.Probed("C");
+    SceneObject& off = tw.world.CreateObject("Off");
+    off.SetActive(false);
+    EXPECT_EQ(FrameHooks(tw), (Lines{"A:Frame", "B:Frame", "C:Frame"}));
+
+    struct Case {
+        const char* change;
+        std::function<void()> act;
+        Lines frame;
+    };
+    SceneObject* d = nullptr;
+    const Case cases[] = {
+        {"a child moved under a later root",
+         [&] { b.GetTransform().SetParent(&c.GetTransform()); },
+         {"A:Frame", "C:Frame", "B:Frame"}},
+        {"its new parent switched off", [&] { c.Object().SetActive(false); }, {"A:Frame"}},
+        {"switched on again", [&] { c.Object().SetActive(true); }, {"A:Frame", "C:Frame", "B:Frame"}},
+        {"moved under an inactive parent",
+         [&] { b.GetTransform().SetParent(&off.GetTransform()); },
+         {"A:Frame", "C:Frame"}},
+        {"the component disabled", [&] { a.SetEnabled(false); }, {"C:Frame"}},
+        {"enabled again", [&] { a.SetEnabled(true); }, {"A:Frame", "C:Frame"}},
+        {"a second probe added to an object",
+         [&] { a.Object().AddComponent<Probe>(); },
+         {"A:Frame", "A:Frame", "C:Frame"}},
+        {"a new object between the roots",
+         [&] {
+             d = &tw.world.CreateObject("D", &a.Object());
+             d->AddComponent<Probe>();
+         },
+         {"A:Frame", "A:Frame", "D:Frame", "C:Frame"}},
+        {"the new object destroyed", [&] { tw.world.Destroy(*d); }, {"A:Frame", "A:Frame", "D:Frame", "C:Frame"}},
+        {"and gone the frame after", [] {}, {"A:Frame", "A:Frame", "C:Frame"}},
+        {"the inactive parent switched on", [&] { off.SetActive(true); }, {"A:Frame", "A:Frame", "C:Frame", "B:Frame"}},
+    };
+    for (const Case& k : cases) {
+        k.act();
+        EXPECT_EQ(FrameHooks(tw), k.frame) << k.change;
+    }
+}
+
+TEST(DispatchList, AChangeMadeByAHookCountsInTheSameFrame) {
+    ProbeWorld tw;
+    Probe& a = tw.Probed("A");
+    Probe& b = tw.Probed("B");
+    Probe& late = tw.ProbedInactive("Late");
+    tw.Frames(1);
+    // A's frame hook switches B off and Late on: B hears nothing more this frame, and
+    // Late (made active after the frame's list was taken) waits for the next frame.
+    tw.journal.react = [&](Probe& p, std::string_view hook) {
+        if (&p != &a || hook != "Frame") return;
+        b.Object().SetActive(false);
+        late.Object().SetActive(true);
+    };
+    EXPECT_EQ(FrameHooks(tw), (Lines{"A:Frame"}));
+    tw.journal.react = nullptr;
+    EXPECT_EQ(FrameHooks(tw), (Lines{"A:Frame", "Late:Frame"}));
+}
+
+// A type with one of the two hooks keeps getting it after the other was found missing.
+struct StepsOnly : Component {
+    int steps = 0;
+    void OnPhysicsStep() override { ++steps; }
+};
+struct FramesOnly : Component {
+    int frames = 0;
+    void OnFrame() override { ++frames; }
+};
+
+TEST(DispatchList, ATypeWithoutOneHookStillGetsTheOther) {
+    ProbeWorld tw;
+    tw.registry.Component<StepsOnly>("StepsOnly");
+    tw.registry.Component<FramesOnly>("FramesOnly");
+    SceneObject& obj = tw.world.CreateObject("Obj");
+    auto& steps = obj.AddComponent<StepsOnly>();
+    auto& frames = obj.AddComponent<FramesOnly>();
+    tw.Frames(60);
+    // A copy made after the types were learnt is dispatched the same way.
+    SceneObject& copy = tw.world.Copy(obj);
+    tw.Frames(60);
+    EXPECT_EQ(steps.steps, 100);
+    EXPECT_EQ(frames.frames, 120);
+    EXPECT_EQ(copy.GetComponent<StepsOnly>()->steps, 50);
+    EXPECT_EQ(copy.GetComponent<FramesOnly>()->frames, 60);
+}
+
+TEST(DispatchList, FindComponentsFollowsTheHierarchyToo) {
+    ProbeWorld tw;
+    Probe& a = tw.Probed("A");
+    Probe& b = tw.Probed("B");
+    auto names = [&tw] {
+        Lines out;
+        for (Probe* p : tw.world.FindComponents<Probe>()) out.push_back(p->Object().Name());
+        return out;
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> act;
+        Lines found;
+    };
+    const Case cases[] = {
+        {"as made", [] {}, {"A", "B"}},
+        {"disabled components count", [&] { a.SetEnabled(false); }, {"A", "B"}},
+        {"an inactive object does not", [&] { b.Object().SetActive(false); }, {"A"}},
+        {"a new object", [&] { tw.Probed("C", &a.Object()); }, {"A", "C"}},
+        {"moved under A",
+         [&] {
+             b.GetTransform().SetParent(&a.GetTransform());
+             b.Object().SetActive(true);
+         },
+         {"A", "C", "B"}},
+        {"destroyed at the end of the frame",
+         [&] {
+             tw.world.Destroy(a.Object());
+             tw.Frames(1);
+         },
+         {}},
+    };
+    for (const Case& k : cases) {
+        (void)names();
+        k.act();
+        EXPECT_EQ(names(), k.found) << k.change;
+    }
+}
+
+TEST(DispatchList, ActiveInHierarchyIsNeverStale) {
+    ProbeWorld tw;
+    SceneObject& root = tw.world.CreateObject("Root");
+    SceneObject& mid = tw.world.CreateObject("Mid", &root);
+    SceneObject& leaf = tw.world.CreateObject("Leaf", &mid);
+    SceneObject& other = tw.world.CreateObject("Other");
+    struct Case {
+        const char* change;
+        std::function<void()> act;
+        bool active;
+    };
+    const Case cases[] = {
+        {"as made", [] {}, true},
+        {"root off", [&] { root.SetActive(false); }, false},
+        {"moved to an active root", [&] { leaf.GetTransform().SetParent(&other.GetTransform()); }, true},
+        {"back under the inactive chain", [&] { leaf.GetTransform().SetParent(&mid.GetTransform()); }, false},
+        {"root on", [&] { root.SetActive(true); }, true},
+        {"itself off", [&] { leaf.SetActive(false); }, false},
+        {"itself on", [&] { leaf.SetActive(true); }, true},
+        {"kept across scenes", [&] { tw.world.KeepAcrossScenes(leaf); }, true},
+        {"off again in the kept scene", [&] { leaf.SetActive(false); }, false},
+    };
+    for (const Case& k : cases) {
+        (void)leaf.ActiveInHierarchy();  // a read before each change fills the cache
+        k.act();
+        EXPECT_EQ(leaf.ActiveInHierarchy(), k.active) << k.change;
+    }
+    SceneObject& held = tw.world.CreateObjectIn(tw.world.TemplateHolder(), "Held");
+    EXPECT_FALSE(held.ActiveInHierarchy()) << "the template holder is never live";
+}
+
+}  // namespace
+}  // namespace engine::test
