@@ -239,7 +239,7 @@ void Tell(const Ref<BoxCollider>& selfRef, const Ref<BoxCollider>& otherRef, Rep
     }
 }
 
-struct Touch {
+struct Overlap {
     PairKey key;
     Ref<BoxCollider> low, high;
 };
@@ -247,23 +247,23 @@ struct Touch {
 }  // namespace
 
 void Physics::Impl::Report() {
-    std::vector<Touch> now;
+    std::vector<Overlap> now;
     for (b2Contact* c = box2d.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching()) continue;
         BoxCollider* a = EntryOf(c->GetFixtureA()).collider;
         BoxCollider* b = EntryOf(c->GetFixtureB()).collider;
         if (a->Id() > b->Id()) std::swap(a, b);
-        now.push_back(Touch{PairKey{a->Id(), b->Id()}, Ref<BoxCollider>(a), Ref<BoxCollider>(b)});
+        now.push_back(Overlap{PairKey{a->Id(), b->Id()}, Ref<BoxCollider>(a), Ref<BoxCollider>(b)});
     }
-    std::sort(now.begin(), now.end(), [](const Touch& p, const Touch& q) { return p.key < q.key; });
+    std::sort(now.begin(), now.end(), [](const Overlap& p, const Overlap& q) { return p.key < q.key; });
 
     // The new list is in place before any handler runs, so that a collider removed by
     // a handler drops out of it and reports begin again when it comes back.
     std::vector<PairKey> previous = std::move(touching);
     touching.clear();
-    for (const Touch& t : now) touching.push_back(t.key);
+    for (const Overlap& t : now) touching.push_back(t.key);
 
-    for (const Touch& t : now) {
+    for (const Overlap& t : now) {
         bool known = std::binary_search(previous.begin(), previous.end(), t.key);
         const BoxCollider *a = t.low.Get(), *b = t.high.Get();
         if (!a || !b) continue;  // freed by a handler that loaded a scene at once
