@@ -7,6 +7,9 @@
 #                                  puts the site in out/web/site: index.html host.js
 #                                  coilgate.js coilgate.wasm coilgate.data
 #
+#   bash tools/web/build.sh --deps-only   only what it installs and the wasm libraries (the
+#                                  test command starts this early, beside its other builds)
+#
 # Serve that folder over http (e.g. `python3 -m http.server -d out/web/site 8000`) and open
 # it; file:// pages cannot load the wasm. tools/web/test.sh plays it in headless Chromium.
 set -euo pipefail
@@ -30,6 +33,7 @@ fi
 export NODE_PATH=/usr/share/nodejs
 prefix=$root/out/web/prefix
 JOBS=$jobs bash "$root/tools/web/deps.sh" "$prefix"
+[ "${1:-}" = --deps-only ] && exit 0
 
 # The game's font cut to the characters it shows: a few dozen KB instead of 5 MB to download.
 font=$root/out/web/font/wqy-microhei.ttf
