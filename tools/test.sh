@@ -23,7 +23,7 @@ display=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then display=(xvfb-run -a); fi
 
 # Line tables only (-g1): every failure and sanitizer report still names file and line, and
-# the builds take a fifth less time on a small machine than with full debug information.
+# the builds take about a sixth less time on a small machine than with full debug information.
 run_suite() {
     local dir=$1 opt=$2
     shift 2
