@@ -178,12 +178,8 @@ int RunFilm(const Options& o, const char* argv0) {
             return Fail("bad --" + std::string(c.flag) + " " + *v + " (1 or more)");
     req.from = from;
     req.to = to;
-    if (auto* v = value("size")) {
-        const std::size_t x = v->find('x');
-        if (x == std::string::npos || !ParseCount(v->substr(0, x), req.width, 1920) ||
-            !ParseCount(v->substr(x + 1), req.height, 1080))
-            return Fail("bad --size " + *v + " (WxH, e.g. 320x180)");
-    }
+    if (auto* v = value("size"); v && !ParseSize(*v, req.width, req.height))
+        return Fail("bad --size " + *v + " (WxH, e.g. 480x270)");
     if (auto* v = value("zoom"); v && (!ParseCount(*v, req.zoom, 8) || req.zoom == 0))
         return Fail("bad --zoom " + *v + " (1 to 8)");
     if (auto* v = value("lang")) {

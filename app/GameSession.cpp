@@ -40,6 +40,12 @@ bool ParseCount(const std::string& text, int& out, int max) {
     return true;
 }
 
+bool ParseSize(const std::string& text, int& w, int& h) {
+    std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseCount(text.substr(0, x), w, 16384) && ParseCount(text.substr(x + 1), h, 16384) && w > 0 && h > 0;
+}
+
 bool ParseLanguage(const std::string& text, game::TextTranslatorManager::Language& out) {
     if (text == "zh") out = game::TextTranslatorManager::Language::Chinese;
     else if (text == "en")

@@ -68,5 +68,7 @@ bool ParseLanguage(const std::string& text, game::TextTranslatorManager::Languag
 
 /// Whole numbers in [0, max] for counts and levels; false for anything else.
 bool ParseCount(const std::string& text, int& out, int max = 10000000);
+/// A picture size "WxH", each side 1 to 16384; false for anything else.
+bool ParseSize(const std::string& text, int& w, int& h);
 
 }  // namespace app

@@ -35,12 +35,6 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-bool ParseSize(const std::string& text, int& w, int& h) {
-    std::size_t x = text.find('x');
-    if (x == std::string::npos) return false;
-    return ParseCount(text.substr(0, x), w, 16384) && ParseCount(text.substr(x + 1), h, 16384) && w > 0 && h > 0;
-}
-
 bool IsSceneFile(const std::string& s) { return s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0; }
 
 }  // namespace
