@@ -92,7 +92,10 @@ TEST(LevelFile, TheLargestMapTheCameraShowsIsAccepted) {
     EXPECT_EQ(MaxLevelColumns, 29);
     EXPECT_EQ(MaxLevelRows, 16);
     std::string map = ">>H" + Repeat('.', 26) + "\n";
-    for (int r = 1; r < 16; ++r) map += Repeat('#', 29) + "   \n";
+    for (int r = 1; r < 16; ++r) {
+        map += Repeat('#', 29);
+        map += "   \n";  // trailing blanks do not count as columns
+    }
     auto parsed = ParseLevel(Level(map), "t.txt");
     ASSERT_TRUE(parsed.Ok()) << parsed.ErrorMessage();
     EXPECT_EQ(parsed.Value().width, 29);
