@@ -38,6 +38,15 @@
     }, 1000);
   }
 
+  // The stand-in advert covers the game for keys too, as the desktop host's does: a key going
+  // down while it shows must not reach the game behind it (Escape would close the store under
+  // the advert). Keys coming up still pass, so a key held into the advert is not left held.
+  window.addEventListener('keydown', function (event) {
+    if (!document.getElementById('advert').classList.contains('showing')) return;
+    event.stopImmediatePropagation();
+    event.preventDefault();
+  }, true);
+
   window.coilgateHost = {
     answer: answer,
     call: function (method, args) {

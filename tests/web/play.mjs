@@ -98,7 +98,9 @@ try {
   await tap(1299, 560);
   await page.waitForSelector('#advert.showing', { timeout: 5000 });
   await page.screenshot({ path: `${shots}/advert.png` });
+  await page.keyboard.press('Escape');  // the advert covers the store's Esc key too
   s = await until('the advert\'s reward', (t) => t.counters.diamond === diamonds + 5, 10);
+  assert.ok(s.panels.includes('StorePanel'), 'a key during the advert did not reach the store');
   assert.ok(!(await page.isVisible('#advert')), 'the placeholder advert has gone');
 
   // Two fingers at once, on the pad's right and up buttons: one press each and no mouse
