@@ -120,6 +120,17 @@ try {
   assert.equal(s.reached, 1, 'progress kept across a reload');
   assert.equal(s.counters.diamond, diamonds + 5, 'the reward kept across a reload');
 
+  // A second tab of the same browser would share the saves: it says so and does not start,
+  // and the first tab plays on.
+  const second = await context.newPage();
+  await second.goto(url);
+  await second.waitForSelector('#problem.showing', { timeout: 10000 });
+  assert.match(await second.textContent('#why'), /already open in another tab/);
+  assert.ok(await second.evaluate(() => typeof Module._coilgate_web_state === 'undefined'), 'the second tab started no game');
+  await second.close();
+  const going = s.frames;
+  s = await until('the first tab to play on', (t) => t.frames > going + 10);
+
   // Portrait: the page asks to turn the phone and the game does not run underneath.
   await page.setViewportSize({ width: phone.height, height: phone.width });
   s = await until('the portrait hold', (t) => t.portrait);
