@@ -147,6 +147,9 @@ void BM_GpuSubmit(benchmark::State& state) {
         state.SkipWithError(gpu.ErrorMessage().c_str());
         return;
     }
+    // kept: the offscreen target keeps its pixels, so changes are drawn straight into it;
+    // otherwise the GPU keeps the picture itself and copies it out, as for the window.
+    gpu.Value()->SetTargetKeepsPixels(state.range(3) != 0);
     LargeLevel level;
     engine::SceneRenderer renderer(level.assets, engine::ChooseTextFont(level.assets).path);
     const bool moving = state.range(2) != 0;
@@ -190,7 +193,14 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_CpuDraw)->Apply(Sizes);
 BENCHMARK(BM_CpuDrawChanges)->Apply(Sizes);
-BENCHMARK(BM_GpuSubmit)->Apply(Sizes);
+void GpuSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h", "moving", "kept"});
+    for (int kept : {0, 1})
+        for (int moving : {1, 0})
+            for (auto [w, h] : {std::pair{1280, 720}, {1920, 1080}, {2400, 1080}}) b->Args({w, h, moving, kept});
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_GpuSubmit)->Apply(GpuSizes);
 
 }  // namespace
 

@@ -73,11 +73,23 @@ TEST(FrameReuse, EveryKindOfDrawnChangeIsDrawnAndNothingElseIs) {
     };
     const Case cases[] = {
         {"nothing", [] {}, false},
-        {"a transform", [&] { b.GetTransform().SetPosition({-1.4f, 0.45f, 0}); }, true},
-        {"a parent's transform", [&] { holder.GetTransform().SetLocalEulerAngles({0, 0, 20}); }, true},
+        {"a transform",
+         [&] {
+             b.GetTransform().SetPosition({-1.4f, 0.45f, 0});
+         },
+         true},
+        {"a parent's transform",
+         [&] {
+             holder.GetTransform().SetLocalEulerAngles({0, 0, 20});
+         },
+         true},
         {"an equal pose written again", [&] { b.GetTransform().SetPosition(b.GetTransform().Position()); }, false},
         {"a sprite", [&] { a.sprite = greenArt; }, true},
-        {"a colour", [&] { a.color = {1, 0.5f, 0.5f, 0.8f}; }, true},
+        {"a colour",
+         [&] {
+             a.color = {1, 0.5f, 0.5f, 0.8f};
+         },
+         true},
         {"a horizontal flip", [&] { b.flipX = true; }, true},
         {"a vertical flip", [&] { b.flipY = true; }, true},
         {"a sorting order", [&] { a.sortingOrder = 7; }, true},
@@ -85,7 +97,11 @@ TEST(FrameReuse, EveryKindOfDrawnChangeIsDrawnAndNothingElseIs) {
         {"and enabled", [&] { b.SetEnabled(true); }, true},
         {"an object switched off", [&] { a.Object().SetActive(false); }, true},
         {"a mask interaction", [&] { cut.maskInteraction = MaskInteraction::VisibleInsideMask; }, true},
-        {"a mask moves", [&] { maskObj.GetTransform().SetPosition({2.2f, 0.9f, 0}); }, true},
+        {"a mask moves",
+         [&] {
+             maskObj.GetTransform().SetPosition({2.2f, 0.9f, 0});
+         },
+         true},
         {"a mask's range",
          [&] {
              mask.isCustomRange = true;
@@ -94,7 +110,11 @@ TEST(FrameReuse, EveryKindOfDrawnChangeIsDrawnAndNothingElseIs) {
          true},
         {"a mask's sprite", [&] { mask.sprite = art; }, true},
         {"an animator's next frame", [&] { s.t.Frames(1); }, true},
-        {"the camera moves", [&] { s.camera->GetTransform().SetPosition({0.5f, 0.25f, -10}); }, true},
+        {"the camera moves",
+         [&] {
+             s.camera->GetTransform().SetPosition({0.5f, 0.25f, -10});
+         },
+         true},
         {"the camera zooms", [&] { s.camera->orthographicSize = 3; }, true},
         {"the background", [&] { s.camera->backgroundColor = green; }, true},
         {"another camera becomes the main one",
@@ -105,8 +125,16 @@ TEST(FrameReuse, EveryKindOfDrawnChangeIsDrawnAndNothingElseIs) {
          true},
         {"the size", [&] { width = 400, height = 180; }, true},
         {"an image's colour", [&] { image.color = green; }, true},
-        {"a parent element's offset", [&] { panel.offset = {40, 20, 0}; }, true},
-        {"an element's size", [&] { image.size = {200, 300, 0}; }, true},
+        {"a parent element's offset",
+         [&] {
+             panel.offset = {40, 20, 0};
+         },
+         true},
+        {"an element's size",
+         [&] {
+             image.size = {200, 300, 0};
+         },
+         true},
         {"a text", [&] { label.text = "Hello again"; }, true},
         {"a text's colour", [&] { label.color = red; }, true},
         {"a text's size", [&] { label.fontSize = 40; }, true},
@@ -128,7 +156,8 @@ TEST(FrameReuse, EveryKindOfDrawnChangeIsDrawnAndNothingElseIs) {
     for (const Case& c : cases) {
         const unsigned long long before = s.renderer.ListVersion();
         c.change();
-        if (kept.width != width || kept.height != height) kept = RgbaImage(width, height), s.renderer.Render(s.t.world, kept);
+        if (kept.width != width || kept.height != height)
+            kept = RgbaImage(width, height), s.renderer.Render(s.t.world, kept);
         const int rows = s.renderer.RenderChanges(s.t.world, kept);
         RgbaImage full(width, height);
         SceneRenderer fresh(s.assets.Path(), FindSystemFont());
