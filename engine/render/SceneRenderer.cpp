@@ -178,6 +178,8 @@ bool SceneRenderer::Impl::LookAtSprites(bool replace, bool moved, bool& reorder)
         const SpriteRenderer& r = *it.renderer;
         const bool visible = r.Visible();
         if (!visible && !it.visible) continue;
+        // Whatever else a placement comes to read (a pose drawn between physics steps, say)
+        // must be compared here too, or the sprite stays where it was last placed.
         const bool place = replace || visible != it.visible || r.sprite.Get() != it.sprite || r.flipX != it.flipX ||
                            r.flipY != it.flipY || (moved && r.GetTransform().ChangedSince(it.placedAt));
         const bool look = !(r.color == it.color) || r.maskInteraction != it.mask || r.sortingOrder != it.order;

@@ -46,15 +46,30 @@ TEST(GpuRedraw, DrawingOnlyTheChangesGivesTheWholeRedrawsPicture) {
         };
         const Step steps[] = {
             {"nothing", [] {}},
-            {"a sprite moves by part of a pixel", [&] { a.GetTransform().SetPosition({-1.93f, 0.02f, 0}); }},
-            {"a sprite turns", [&] { b.GetTransform().SetEulerAngles({0, 0, 17}); }},
-            {"a tint", [&] { b.color = {1, 0.5f, 0.2f, 0.7f}; }},
+            {"a sprite moves by part of a pixel",
+             [&] {
+                 a.GetTransform().SetPosition({-1.93f, 0.02f, 0});
+             }},
+            {"a sprite turns",
+             [&] {
+                 b.GetTransform().SetEulerAngles({0, 0, 17});
+             }},
+            {"a tint",
+             [&] {
+                 b.color = {1, 0.5f, 0.2f, 0.7f};
+             }},
             {"the drawing order", [&] { a.sortingOrder = 5; }},
-            {"the mask moves", [&] { maskObj.GetTransform().SetPosition({2.2f, 0.9f, 0}); }},
+            {"the mask moves",
+             [&] {
+                 maskObj.GetTransform().SetPosition({2.2f, 0.9f, 0});
+             }},
             {"a text", [&] { label.text = "13"; }},
             {"a sprite goes", [&] { a.Object().SetActive(false); }},
             {"it comes back", [&] { a.Object().SetActive(true); }},
-            {"the camera moves", [&] { s.camera->GetTransform().SetPosition({0.3f, 0.1f, -10}); }},
+            {"the camera moves",
+             [&] {
+                 s.camera->GetTransform().SetPosition({0.3f, 0.1f, -10});
+             }},
         };
         gpu->Renderer().SetTargetKeepsPixels(targetKeeps);
         RgbaImage kept;
