@@ -3,7 +3,9 @@
 // with the snake kept moving and with it idle. The CPU compositor is timed whole, and
 // redrawing only the rows that changed (as the window's CPU path does); the
 // GPU backend (offscreen through EGL) by its submission alone, the draw list built and
-// the GL calls made, with the wait for the GL to finish measured apart (finish_ms).
+// the GL calls made (a frame whose list was kept makes none, as in the window), with
+// the building alone (build_ms) and the wait for the GL to finish (finish_ms, per frame
+// drawn) measured apart; drawn is the share of frames that were drawn.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +22,7 @@
 #include "engine/io/Folders.h"
 #include "engine/io/Platform.h"
 #include "engine/loop/World.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/SceneRenderer.h"
 #include "game/frame/GameManager.h"
@@ -144,27 +147,42 @@ void BM_GpuSubmit(benchmark::State& state) {
         state.SkipWithError(gpu.ErrorMessage().c_str());
         return;
     }
+    // kept: the offscreen target keeps its pixels, so changes are drawn straight into it;
+    // otherwise the GPU keeps the picture itself and copies it out, as for the window.
+    gpu.Value()->SetTargetKeepsPixels(state.range(3) != 0);
     LargeLevel level;
     engine::SceneRenderer renderer(level.assets, engine::ChooseTextFont(level.assets).path);
     const bool moving = state.range(2) != 0;
-    double finishMs = 0, drawCalls = 0, switches = 0;
+    double finishMs = 0, buildMs = 0, drawCalls = 0, switches = 0, quads = 0, drawn = 0;
+    unsigned long long shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
         level.Step(moving);
         state.ResumeTiming();
-        gpu.Value()->Draw(renderer.Build(*level.world, w, h));
+        auto b = std::chrono::steady_clock::now();
+        const engine::DrawList& list = renderer.Build(*level.world, w, h);
+        buildMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b).count();
+        // As the window does: a list kept from the frame shown is not drawn again.
+        if (renderer.ListVersion() == shown) continue;
+        shown = renderer.ListVersion();
+        gpu.Value()->Draw(list);
         state.PauseTiming();
         auto t = std::chrono::steady_clock::now();
         target.Value()->Finish();
         finishMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
         drawCalls += gpu.Value()->LastFrameStats().drawCalls;
         switches += gpu.Value()->LastFrameStats().textureSwitches;
+        quads += gpu.Value()->LastFrameStats().quads;
+        ++drawn;
         state.ResumeTiming();
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["finish_ms"] = finishMs / frames;
-    state.counters["draw_calls"] = drawCalls / frames;
-    state.counters["tex_switches"] = switches / frames;
+    state.counters["build_ms"] = buildMs / frames;
+    state.counters["drawn"] = drawn / frames;
+    state.counters["finish_ms"] = drawn > 0 ? finishMs / drawn : 0;
+    state.counters["draw_calls"] = drawn > 0 ? drawCalls / drawn : 0;
+    state.counters["tex_switches"] = drawn > 0 ? switches / drawn : 0;
+    state.counters["quads"] = drawn > 0 ? quads / drawn : 0;
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -175,7 +193,14 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_CpuDraw)->Apply(Sizes);
 BENCHMARK(BM_CpuDrawChanges)->Apply(Sizes);
-BENCHMARK(BM_GpuSubmit)->Apply(Sizes);
+void GpuSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h", "moving", "kept"});
+    for (int kept : {0, 1})
+        for (int moving : {1, 0})
+            for (auto [w, h] : {std::pair{1280, 720}, {1920, 1080}, {2400, 1080}}) b->Args({w, h, moving, kept});
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_GpuSubmit)->Apply(GpuSizes);
 
 }  // namespace
 

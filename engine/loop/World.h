@@ -176,6 +176,10 @@ public:
     void SetDebugGuides(Guides* g) { debugGuides = g; }
     Guides* DebugGuides() const { return debugGuides; }
 
+    /// A number no other world of this run has: caches keyed on the versions below tell
+    /// a new world apart from an old one that stood at the same address.
+    std::uint64_t Serial() const { return serial; }
+
     // --- used by the scene graph itself -----------------------------------
     /// Bumped whenever what is active, enabled or attached where may have changed
     /// (activation, parents, components coming or going): caches keyed on it hold until then.
@@ -257,6 +261,8 @@ private:
     std::unordered_map<const ComponentType*, unsigned> absentHooks;
     mutable std::vector<Component*> activeComponents;
     mutable unsigned long long activeComponentsVersion = 0;
+    static inline std::uint64_t worldsMade = 0;
+    std::uint64_t serial = ++worldsMade;
 };
 
 template <class T>

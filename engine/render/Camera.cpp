@@ -10,9 +10,11 @@ Camera* Camera::Main() {
     return world ? Main(*world) : nullptr;
 }
 
-Camera* Camera::Main(const World& world) {
+Camera* Camera::Main(const World& world) { return Main(world.FindComponents<Camera>()); }
+
+Camera* Camera::Main(const std::vector<Camera*>& cameras) {
     Camera* first = nullptr;
-    for (Camera* c : world.FindComponents<Camera>()) {
+    for (Camera* c : cameras) {
         if (!c->Enabled()) continue;
         if (c->Object().Tag() == "MainCamera") return c;
         if (!first) first = c;

@@ -2,6 +2,8 @@
 // The orthographic view of the world: centred on its object's position, a fixed
 // 16:9 aspect, and a mapping between world units and user-interface reference
 // pixels (1920 x 1080, origin top left, y down), which is where presses arrive.
+#include <vector>
+
 #include "engine/core/Vec3.h"
 #include "engine/render/Sprites.h"
 #include "engine/scene/Component.h"
@@ -32,6 +34,8 @@ public:
     static Camera* Main();
     /// The first active, enabled camera tagged "MainCamera", else the first active, enabled one.
     static Camera* Main(const World& world);
+    /// The same choice among cameras, those on active objects in hierarchy order.
+    static Camera* Main(const std::vector<Camera*>& cameras);
 
     /// A world point in reference pixels; z is kept.
     Vec3 WorldToReference(Vec3 world) const;

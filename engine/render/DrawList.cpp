@@ -61,6 +61,26 @@ bool DrawCommand::operator==(const DrawCommand& o) const {
            radius == o.radius && x == o.x && y == o.y;
 }
 
+raster::PixelRect DrawCommand::Area() const {
+    raster::PixelRect r = clip;
+    switch (kind) {
+        case Kind::Fill: break;
+        case Kind::Texture:
+            if (texture) r = r.Intersect(raster::Bounds(toTarget, texture->width, texture->height));
+            break;
+        case Kind::Rect:
+        case Kind::RoundedRect:
+        case Kind::Text: {
+            // Far off-target shapes would overflow int; they are clipped anyway.
+            auto down = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e8f, 1e8f))); };
+            auto up = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e8f, 1e8f))); };
+            r = r.Intersect({down(x0), down(y0), up(x1), up(y1)});
+            break;
+        }
+    }
+    return r;
+}
+
 void DrawCommand::Rows(int& top, int& bottom) const {
     raster::PixelRect r = clip;
     switch (kind) {
@@ -78,6 +98,44 @@ void DrawCommand::Rows(int& top, int& bottom) const {
     }
     top = r.y0;
     bottom = r.y1;
+}
+
+raster::PixelRect ChangedArea(const DrawList& previous, const std::vector<raster::PixelRect>& previousAreas,
+                              const DrawList& list) {
+    const raster::PixelRect whole{0, 0, list.width, list.height};
+    if (previous.width != list.width || previous.height != list.height ||
+        previousAreas.size() != previous.commands.size())
+        return whole;
+    raster::PixelRect area{0, 0, 0, 0};
+    auto add = [&](const raster::PixelRect& commandArea) {
+        const raster::PixelRect r = commandArea.Intersect(whole);
+        if (r.Empty()) return;
+        if (area.Empty()) {
+            area = r;
+            return;
+        }
+        area = {std::min(area.x0, r.x0), std::min(area.y0, r.y0), std::max(area.x1, r.x1), std::max(area.y1, r.y1)};
+    };
+    const std::size_t n = previous.commands.size(), m = list.commands.size();
+    if (n == m) {
+        // The same count: mostly the same commands with some changed in place (things that
+        // moved), so each pair is compared.
+        for (std::size_t i = 0; i < n; ++i)
+            if (!SameCommand(previous, previous.commands[i], list, list.commands[i])) {
+                add(previousAreas[i]);
+                add(list.commands[i].Area());
+            }
+        return area;
+    }
+    std::size_t head = 0;
+    while (head < n && head < m && SameCommand(previous, previous.commands[head], list, list.commands[head])) ++head;
+    std::size_t tail = 0;
+    while (tail < n - head && tail < m - head &&
+           SameCommand(previous, previous.commands[n - 1 - tail], list, list.commands[m - 1 - tail]))
+        ++tail;
+    for (std::size_t i = head; i < n - tail; ++i) add(previousAreas[i]);
+    for (std::size_t i = head; i < m - tail; ++i) add(list.commands[i].Area());
+    return area;
 }
 
 bool SameDrawing(const DrawList& a, const DrawList& b) {

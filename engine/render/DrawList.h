@@ -37,6 +37,8 @@ struct DrawCommand {
 
     /// The same drawing, masks apart (those are compared by SameDrawing).
     bool operator==(const DrawCommand& o) const;
+    /// The target pixels the command may change (within its clip).
+    raster::PixelRect Area() const;
     /// The target rows the command may change, [y0, y1).
     void Rows(int& y0, int& y1) const;
 };
@@ -54,6 +56,14 @@ struct DrawList {
 
 /// Whether a and b draw the same picture: the same commands with the same masks.
 bool SameDrawing(const DrawList& a, const DrawList& b);
+
+/// Where list draws differently from previous, within list's target: around the commands
+/// that differ (an empty rectangle when they draw the same, the whole target when the
+/// sizes differ). A pixel outside it sees the same commands in the same order in both.
+/// previousAreas holds the Area() of each of previous's commands, taken while what they
+/// point at was there (previous's textures may be gone since).
+raster::PixelRect ChangedArea(const DrawList& previous, const std::vector<raster::PixelRect>& previousAreas,
+                              const DrawList& list);
 
 /// The CPU compositor: draws list into target (resized to the list's size), then turns it
 /// into straight alpha.

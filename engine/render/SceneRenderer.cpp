@@ -13,6 +13,8 @@
 #include "engine/render/Raster.h"
 #include "engine/render/Sprites.h"
 #include "engine/render/TextCache.h"
+#include "engine/render/UiLook.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/UiDraw.h"
 
 namespace engine {
@@ -21,9 +23,9 @@ namespace {
 
 // World units to target pixels for the main camera's view.
 struct View {
-    float cx, cy;  // the target pixel the camera's position lands on
-    float camX, camY;
-    float k;  // pixels per world unit
+    float cx = 0, cy = 0;  // the target pixel the camera's position lands on
+    float camX = 0, camY = 0;
+    float k = 0;  // pixels per world unit
 
     float X(Vec3 w) const { return cx + (w.x - camX) * k; }
     float Y(Vec3 w) const { return cy - (w.y - camY) * k; }
@@ -57,16 +59,79 @@ raster::Affine SpriteAffine(const View& view, const Transform& t, const SpriteAs
     return m;
 }
 
+bool SameAffine(const raster::Affine& a, const raster::Affine& b) {
+    return a.ox == b.ox && a.oy == b.oy && a.ux == b.ux && a.uy == b.uy && a.tx == b.tx && a.ty == b.ty;
+}
+
+// What the frame's view depends on: when any of it differs, every placement does.
+struct ViewKey {
+    const Camera* camera = nullptr;
+    int width = 0, height = 0;
+    float x = 0, y = 0, size = 0;
+    Color background;
+
+    bool operator==(const ViewKey& o) const {
+        return camera == o.camera && width == o.width && height == o.height && x == o.x && y == o.y && size == o.size &&
+               background == o.background;
+    }
+};
+
+// A sprite renderer as its command was last made: the fields the command was made from,
+// and the pose version its placement was worked out at.
+struct SpriteItem {
+    SpriteRenderer* renderer = nullptr;
+    bool visible = false;
+    const SpriteAsset* sprite = nullptr;
+    Color color;
+    bool flipX = false, flipY = false;
+    int order = 0;
+    MaskInteraction mask = MaskInteraction::None;
+    std::uint64_t placedAt = 0;
+    const raster::Texture* texture = nullptr;  // nullptr: not drawn
+    raster::Affine toTarget;
+};
+
+struct MaskItem {
+    SpriteMask* mask = nullptr;
+    bool active = false;
+    const SpriteAsset* sprite = nullptr;
+    bool isCustomRange = false;
+    int front = 0, back = 0;
+    std::uint64_t placedAt = 0;
+    const raster::Texture* texture = nullptr;
+    raster::Affine toTarget;
+};
+
 }  // namespace
 
 struct SceneRenderer::Impl {
     ImageCache images;
     TextCache texts;
     std::set<std::string> reported;  // sprites with unusable settings, logged once each
-    // Reused from frame to frame so that drawing allocates nothing once warm.
-    std::vector<const SpriteMask*> maskOwners;
     DrawList list;
     DrawList drawn;  // what Render or RenderChanges drew last
+    unsigned long long listVersion = 0, drawnVersion = 0;
+
+    // What list was made from. The components are collected again when the world's
+    // hierarchy changes (objects come, go, switch on or off); between such changes each
+    // one is compared with what it showed, and only those that differ are worked out again.
+    bool known = false;
+    std::uint64_t worldSerial = 0;
+    unsigned long long hierarchy = 0;
+    std::uint64_t pose = 0;
+    std::vector<SpriteItem> sprites;
+    std::vector<MaskItem> masks;
+    std::vector<Camera*> cameras;
+    std::vector<UiElement*> elements;
+    std::vector<std::uint32_t> order;  // indices into sprites of the visible ones, in drawing order
+    ViewKey viewKey;
+    View view;
+    Viewport viewport;
+    UiLook ui;
+    DrawList uiList;
+    std::size_t worldCommands = 0;  // list's commands before the interface's
+    // Reused from frame to frame so that drawing allocates nothing once warm.
+    std::vector<const SpriteMask*> maskOwners;
 
     Impl(std::string packagedDir, std::string fontPath) : images(std::move(packagedDir)), texts(std::move(fontPath)) {}
 
@@ -80,44 +145,197 @@ struct SceneRenderer::Impl {
         return images.Get(sprite->file);
     }
 
-    void DrawWorld(const World& world, const Camera& camera, DrawList& out, const Viewport& vp);
+    void Collect(const World& world);
+    bool LookAtSprites(bool replace, bool moved, bool& reorder);
+    bool LookAtMasks(bool replace, bool moved);
+    void MakeWorldCommands(int width, int height);
+    bool Update(const World& world, int width, int height);
 };
 
-void SceneRenderer::Impl::DrawWorld(const World& world, const Camera& camera, DrawList& out, const Viewport& vp) {
-    Vec3 camPos = camera.GetTransform().Position();
-    View view{vp.x + vp.width / 2.0f, vp.y + vp.height / 2.0f, camPos.x, camPos.y,
-              vp.height / (2 * camera.orthographicSize)};
-    raster::PixelRect clip{vp.x, vp.y, vp.x + vp.width, vp.y + vp.height};
-
-    maskOwners.clear();
-    for (SpriteMask* m : world.FindComponents<SpriteMask>()) {
-        if (!m->IsActiveAndEnabled()) continue;
-        const raster::Texture* tex = TextureOf(m->sprite);
-        if (!tex) continue;
-        out.masks.push_back({tex, SpriteAffine(view, m->GetTransform(), *m->sprite, *tex, false, false)});
-        maskOwners.push_back(m);
-    }
-
-    for (SpriteRenderer* r : DrawingOrder(world)) {
-        const raster::Texture* tex = TextureOf(r->sprite);
-        if (!tex) continue;
-        DrawCommand c;
-        c.kind = DrawCommand::Kind::Texture;
-        c.clip = clip;
-        c.color = r->color;
-        c.texture = tex;
-        c.serial = tex->serial;
-        c.toTarget = SpriteAffine(view, r->GetTransform(), *r->sprite, *tex, r->flipX, r->flipY);
-        if (r->maskInteraction != MaskInteraction::None) {
-            c.mask = r->maskInteraction == MaskInteraction::VisibleInsideMask ? raster::MaskMode::Inside
-                                                                              : raster::MaskMode::Outside;
-            c.maskBegin = static_cast<std::uint32_t>(out.maskRefs.size());
-            for (std::size_t i = 0; i < out.masks.size(); ++i)
-                if (maskOwners[i]->Affects(*r)) out.maskRefs.push_back(static_cast<std::uint32_t>(i));
-            c.maskCount = static_cast<std::uint32_t>(out.maskRefs.size()) - c.maskBegin;
+void SceneRenderer::Impl::Collect(const World& world) {
+    sprites.clear();
+    masks.clear();
+    cameras.clear();
+    elements.clear();
+    for (Component* c : world.ActiveComponents()) {
+        if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
+            sprites.emplace_back().renderer = r;
+        } else if (auto* m = dynamic_cast<SpriteMask*>(c)) {
+            masks.emplace_back().mask = m;
+        } else if (auto* cam = dynamic_cast<Camera*>(c)) {
+            cameras.push_back(cam);
+        } else if (auto* e = dynamic_cast<UiElement*>(c)) {
+            elements.push_back(e);
         }
-        out.commands.push_back(c);
     }
+}
+
+// Brings each item up to date with its renderer; true when any command differs. replace:
+// every placement is worked out again (the view changed); moved: some transform may have.
+bool SceneRenderer::Impl::LookAtSprites(bool replace, bool moved, bool& reorder) {
+    bool changed = false;
+    for (SpriteItem& it : sprites) {
+        const SpriteRenderer& r = *it.renderer;
+        const bool visible = r.Visible();
+        if (!visible && !it.visible) continue;
+        // Whatever else a placement comes to read (a pose drawn between physics steps, say)
+        // must be compared here too, or the sprite stays where it was last placed.
+        const bool place = replace || visible != it.visible || r.sprite.Get() != it.sprite || r.flipX != it.flipX ||
+                           r.flipY != it.flipY || (moved && r.GetTransform().ChangedSince(it.placedAt));
+        const bool look = !(r.color == it.color) || r.maskInteraction != it.mask || r.sortingOrder != it.order;
+        if (!place && !look) continue;
+        if (visible != it.visible || r.sortingOrder != it.order) reorder = true;
+        changed |= look || visible != it.visible;
+        it.visible = visible;
+        it.color = r.color;
+        it.mask = r.maskInteraction;
+        it.order = r.sortingOrder;
+        if (!place) continue;
+        it.sprite = r.sprite.Get();
+        it.flipX = r.flipX;
+        it.flipY = r.flipY;
+        it.placedAt = pose;
+        // A pose written again unchanged (or a flip and a turn that cancel) places it where it was.
+        const raster::Texture* texture = visible ? TextureOf(r.sprite) : nullptr;
+        raster::Affine m = it.toTarget;
+        if (texture) m = SpriteAffine(view, r.GetTransform(), *r.sprite, *texture, r.flipX, r.flipY);
+        changed |= texture != it.texture || !SameAffine(m, it.toTarget);
+        it.texture = texture;
+        it.toTarget = m;
+    }
+    return changed;
+}
+
+bool SceneRenderer::Impl::LookAtMasks(bool replace, bool moved) {
+    bool changed = false;
+    for (MaskItem& it : masks) {
+        const SpriteMask& m = *it.mask;
+        const bool active = m.IsActiveAndEnabled();
+        if (!active && !it.active) continue;
+        const bool place = replace || active != it.active || m.sprite.Get() != it.sprite ||
+                           (moved && m.GetTransform().ChangedSince(it.placedAt));
+        const bool range =
+            m.isCustomRange != it.isCustomRange || m.frontSortingOrder != it.front || m.backSortingOrder != it.back;
+        if (!place && !range) continue;
+        changed |= range || active != it.active;
+        it.active = active;
+        it.isCustomRange = m.isCustomRange;
+        it.front = m.frontSortingOrder;
+        it.back = m.backSortingOrder;
+        if (!place) continue;
+        it.sprite = m.sprite.Get();
+        it.placedAt = pose;
+        const raster::Texture* texture = active ? TextureOf(m.sprite) : nullptr;
+        raster::Affine a = it.toTarget;
+        if (texture) a = SpriteAffine(view, m.GetTransform(), *m.sprite, *texture, false, false);
+        changed |= texture != it.texture || !SameAffine(a, it.toTarget);
+        it.texture = texture;
+        it.toTarget = a;
+    }
+    return changed;
+}
+
+// The background, the bars and the sprites, from the items.
+void SceneRenderer::Impl::MakeWorldCommands(int width, int height) {
+    DrawList& out = list;
+    out.Clear(width, height);
+    const Viewport& vp = viewport;
+    // Black bars: on a phone they fade into the screen's edge instead of framing the game.
+    DrawCommand fill;
+    fill.clip = {0, 0, width, height};
+    fill.color = Color::Black();
+    out.commands.push_back(fill);
+    fill.clip = {vp.x, vp.y, vp.x + vp.width, vp.y + vp.height};
+    fill.color = viewKey.camera ? viewKey.background : Color::Black();
+    out.commands.push_back(fill);
+    if (viewKey.camera && viewKey.size > 0) {
+        const raster::PixelRect clip{vp.x, vp.y, vp.x + vp.width, vp.y + vp.height};
+        maskOwners.clear();
+        for (const MaskItem& m : masks) {
+            if (!m.active || !m.texture) continue;
+            out.masks.push_back({m.texture, m.toTarget});
+            maskOwners.push_back(m.mask);
+        }
+        for (std::uint32_t i : order) {
+            const SpriteItem& it = sprites[i];
+            if (!it.texture) continue;
+            DrawCommand c;
+            c.kind = DrawCommand::Kind::Texture;
+            c.clip = clip;
+            c.color = it.color;
+            c.texture = it.texture;
+            c.serial = it.texture->serial;
+            c.toTarget = it.toTarget;
+            if (it.mask != MaskInteraction::None) {
+                c.mask = it.mask == MaskInteraction::VisibleInsideMask ? raster::MaskMode::Inside
+                                                                       : raster::MaskMode::Outside;
+                c.maskBegin = static_cast<std::uint32_t>(out.maskRefs.size());
+                for (std::size_t k = 0; k < out.masks.size(); ++k)
+                    if (maskOwners[k]->Affects(*it.renderer)) out.maskRefs.push_back(static_cast<std::uint32_t>(k));
+                c.maskCount = static_cast<std::uint32_t>(out.maskRefs.size()) - c.maskBegin;
+            }
+            out.commands.push_back(c);
+        }
+    }
+    worldCommands = out.commands.size();
+}
+
+// Brings list up to date with world; true when it was made anew.
+bool SceneRenderer::Impl::Update(const World& world, int width, int height) {
+    const bool collect = !known || world.Serial() != worldSerial || world.HierarchyVersion() != hierarchy;
+    if (collect) {
+        Collect(world);
+        ui.Forget();
+        worldSerial = world.Serial();
+        hierarchy = world.HierarchyVersion();
+    }
+    ViewKey key;
+    key.camera = Camera::Main(cameras);
+    key.width = width;
+    key.height = height;
+    if (key.camera) {
+        const Vec3 at = key.camera->GetTransform().Position();
+        key.x = at.x, key.y = at.y;
+        key.size = key.camera->orthographicSize;
+        key.background = key.camera->backgroundColor;
+    }
+    const bool replace = collect || !(key == viewKey);
+    if (replace) {
+        viewKey = key;
+        viewport = Viewport::Letterboxed(width, height);
+        view = View{viewport.x + viewport.width / 2.0f, viewport.y + viewport.height / 2.0f, key.x, key.y,
+                    key.size > 0 ? viewport.height / (2 * key.size) : 0};
+    }
+    const bool moved = world.PoseVersion() != pose;
+    pose = world.PoseVersion();
+    bool reorder = collect;
+    bool worldChanged = replace;
+    // Without a camera no sprite is drawn; the items catch up once one comes.
+    if (key.camera && key.size > 0) {
+        worldChanged |= LookAtMasks(replace, moved);
+        worldChanged |= LookAtSprites(replace, moved, reorder);
+    }
+    const bool uiChanged = ui.Changed(elements) || replace;
+    if (!worldChanged && !uiChanged && known) return false;
+    known = true;
+    if (reorder) {
+        order.clear();
+        for (std::size_t i = 0; i < sprites.size(); ++i)
+            if (sprites[i].visible) order.push_back(static_cast<std::uint32_t>(i));
+        // Stable: among equal orders, later in the hierarchy draws on top.
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return sprites[a].order < sprites[b].order; });
+    }
+    if (worldChanged) MakeWorldCommands(width, height);
+    if (uiChanged) {
+        texts.BeginFrame();
+        uiList.Clear(width, height);
+        DrawUi(world, uiList, viewport, images, texts);
+    }
+    list.commands.resize(worldCommands);
+    list.commands.insert(list.commands.end(), uiList.commands.begin(), uiList.commands.end());
+    ++listVersion;
+    return true;
 }
 
 SceneRenderer::SceneRenderer(std::string packagedDir, std::string fontPath)
@@ -126,39 +344,35 @@ SceneRenderer::SceneRenderer(std::string packagedDir, std::string fontPath)
 SceneRenderer::~SceneRenderer() = default;
 
 const DrawList& SceneRenderer::Build(const World& world, int width, int height) {
-    DrawList& out = impl->list;
-    out.Clear(width, height);
-    impl->texts.BeginFrame();
-    if (width <= 0 || height <= 0) return out;
-    Viewport vp = Viewport::Letterboxed(width, height);
-
-    const Camera* camera = Camera::Main(world);
-    Color background = camera ? camera->backgroundColor : Color::Black();
-    // Black bars: on a phone they fade into the screen's edge instead of framing the game.
-    const Color bars = Color::Black();
-    DrawCommand fill;
-    fill.clip = {0, 0, width, height};
-    fill.color = bars;
-    out.commands.push_back(fill);
-    fill.clip = {vp.x, vp.y, vp.x + vp.width, vp.y + vp.height};
-    fill.color = background;
-    out.commands.push_back(fill);
-
-    if (camera && camera->orthographicSize > 0) impl->DrawWorld(world, *camera, out, vp);
-    DrawUi(world, out, vp, impl->images, impl->texts);
-    return out;
+    Impl& m = *impl;
+    if (width <= 0 || height <= 0) {
+        m.list.Clear(width, height);
+        m.known = false;
+        ++m.listVersion;
+        return m.list;
+    }
+    m.Update(world, width, height);
+    return m.list;
 }
+
+unsigned long long SceneRenderer::ListVersion() const { return impl->listVersion; }
 
 void SceneRenderer::Render(const World& world, RgbaImage& target) {
     if (target.width <= 0 || target.height <= 0) return;
     Composite(Build(world, target.width, target.height), target);
     impl->drawn = impl->list;
+    impl->drawnVersion = impl->listVersion;
 }
 
 int SceneRenderer::RenderChanges(const World& world, RgbaImage& target) {
     if (target.width <= 0 || target.height <= 0) return 0;
-    const int rows = CompositeChanges(impl->drawn, Build(world, target.width, target.height), target);
-    std::swap(impl->drawn, impl->list);
+    Impl& m = *impl;
+    const DrawList& list = Build(world, target.width, target.height);
+    // The same list as the picture's: nothing to compare, nothing to draw.
+    if (m.listVersion == m.drawnVersion && target.width == list.width && target.height == list.height) return 0;
+    const int rows = CompositeChanges(m.drawn, list, target);
+    m.drawn = list;
+    m.drawnVersion = m.listVersion;
     return rows;
 }
 

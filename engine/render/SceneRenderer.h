@@ -5,6 +5,9 @@
 // scaled from the 1920 x 1080 reference. Render has the CPU compositor execute the
 // list into an RGBA image (screenshots, headless tests, the window without GL); the
 // GPU backend (engine/backend/gl) executes the same list, so both show one picture.
+// Between frames the renderer keeps what each command was made from, so a frame costs
+// what changed in it: unchanged sprites keep their placement and order, and a frame
+// in which nothing drawn changed keeps the list as it is.
 #include <memory>
 #include <string>
 
@@ -34,6 +37,10 @@ public:
     /// The draw list of world for a target of width x height pixels; valid until the next
     /// Build or Render, and while this renderer lives (it owns what the commands point at).
     const DrawList& Build(const World& world, int width, int height);
+    /// Bumped each time Build makes its list anew. A frame in which nothing drawn changed
+    /// (no transform, sprite renderer, mask, camera, interface element or target size)
+    /// keeps the last list and its version: it costs a comparison per drawn component.
+    unsigned long long ListVersion() const;
 
 private:
     struct Impl;

@@ -39,9 +39,11 @@ OffscreenGpu* OffscreenGpu::Get() {
 
 const std::string& OffscreenGpu::Why() { return why; }
 
-void OffscreenGpu::Draw(const engine::DrawList& list, engine::RgbaImage& out) {
+void OffscreenGpu::Draw(const engine::DrawList& list, engine::RgbaImage& out) { DrawWith(*gpu, list, out); }
+
+void OffscreenGpu::DrawWith(engine::GlRenderer& renderer, const engine::DrawList& list, engine::RgbaImage& out) {
     if (target->Width() != list.width || target->Height() != list.height) target->Resize(list.width, list.height);
-    gpu->Draw(list);
+    renderer.Draw(list);
     target->Read(out);
 }
 

@@ -18,6 +18,8 @@ public:
 
     /// list drawn by the GPU backend, read back as straight RGBA.
     void Draw(const engine::DrawList& list, engine::RgbaImage& out);
+    /// The same with another renderer of this context drawing into the same target.
+    void DrawWith(engine::GlRenderer& renderer, const engine::DrawList& list, engine::RgbaImage& out);
     engine::GlRenderer& Renderer() { return *gpu; }
 
 private:

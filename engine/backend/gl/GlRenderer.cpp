@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -153,8 +154,21 @@ struct GlRenderer::State {
     const std::uint32_t* stencilMasks = nullptr;  // the mask run now in the stencil buffer
     std::uint32_t stencilCount = 0;
     GlFrameStats* stats = nullptr;
+    raster::PixelRect area;  // the part of the target drawn this frame
+    // The picture is kept between frames (in a framebuffer object of its own unless the
+    // target keeps its pixels), so that a frame redraws only where its list differs from
+    // the last one.
+    GLuint picture = 0, pictureTexture = 0, pictureStencil = 0;
+    int pictureWidth = 0, pictureHeight = 0;
+    bool pictureUsable = true;  // false once the driver refused such a framebuffer
+    bool targetKeepsPixels = false;
+    GLint keptTarget = -1;                         // the framebuffer previous was drawn into, when it keeps its pixels
+    std::vector<raster::PixelRect> areas;          // where each command of the list being drawn draws
+    DrawList previous;                             // what the picture shows; width 0: nothing yet
+    std::vector<raster::PixelRect> previousAreas;  // where each of its commands draws
 
     ~State() {
+        DropPicture();
         for (const Page& p : pages) glDeleteTextures(1, &p.texture);
         if (buffer) glDeleteBuffers(1, &buffer);
         if (program) glDeleteProgram(program);
@@ -243,10 +257,72 @@ struct GlRenderer::State {
         vertices.clear();
     }
 
-    void Scissor(const raster::PixelRect& r) {
-        if (r.x0 == scissor.x0 && r.y0 == scissor.y0 && r.x1 == scissor.x1 && r.y1 == scissor.y1) return;
+    void DropPicture() {
+        if (picture) glDeleteFramebuffers(1, &picture);
+        if (pictureTexture) glDeleteTextures(1, &pictureTexture);
+        if (pictureStencil) glDeleteRenderbuffers(1, &pictureStencil);
+        picture = pictureTexture = pictureStencil = 0;
+        pictureWidth = pictureHeight = 0;
+        keptTarget = -1;
+        previous.Clear(0, 0);
+        previousAreas.clear();
+    }
+
+    // A w x h picture with an 8-bit stencil (made anew at another size); false when the
+    // driver has none to give, and from then on the list is drawn straight into the target.
+    bool EnsurePicture(int w, int h) {
+        if (!pictureUsable) return false;
+        if (picture && pictureWidth == w && pictureHeight == h) return true;
+        DropPicture();
+        glGenTextures(1, &pictureTexture);
+        glBindTexture(GL_TEXTURE_2D, pictureTexture);
+        bound = pictureTexture;
+        // Copied pixel for pixel: the nearest texel is the one under each pixel's centre.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenRenderbuffers(1, &pictureStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, pictureStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
+        glGenFramebuffers(1, &picture);
+        glBindFramebuffer(GL_FRAMEBUFFER, picture);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureTexture, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, pictureStencil);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log("the GPU keeps no picture between frames (no framebuffer with a stencil); each frame is drawn whole");
+            DropPicture();
+            pictureUsable = false;
+            return false;
+        }
+        pictureWidth = w;
+        pictureHeight = h;
+        return true;
+    }
+
+    // The kept picture onto the target bound as outer, pixel for pixel and unblended.
+    void Present(GLint outer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        // The picture's rows go bottom up, as GL draws them: its top row is at v = 1.
+        const float px[4] = {0, w, 0, w}, py[4] = {0, 0, h, h};
+        const float u[4] = {0, 1, 0, 1}, v[4] = {1, 1, 0, 0}, zero[4] = {0, 0, 0, 0};
+        batchTexture = pictureTexture;
+        Quad(px, py, u, v, {1, 1, 1, 1}, zero, 0, 0);
         Flush();
-        scissor = r;
+        glEnable(GL_BLEND);
+    }
+
+    void Scissor(const raster::PixelRect& wanted) {
+        const raster::PixelRect a = wanted.Intersect(area);
+        if (a.x0 == scissor.x0 && a.y0 == scissor.y0 && a.x1 == scissor.x1 && a.y1 == scissor.y1) return;
+        Flush();
+        scissor = a;
+        const raster::PixelRect& r = scissor;
         glScissor(r.x0, height - r.y1, std::max(0, r.x1 - r.x0), std::max(0, r.y1 - r.y0));
     }
 
@@ -315,7 +391,7 @@ struct GlRenderer::State {
     void Fill(const DrawCommand& cmd) {
         Flush();
         raster::PixelRect r = cmd.clip.Intersect({0, 0, width, height});
-        if (r.Empty()) return;
+        if (r.Intersect(area).Empty()) return;
         Scissor(r);
         std::uint32_t p = raster::Premultiplied(cmd.color);
         glClearColor((p & 0xFF) / 255.0f, (p >> 8 & 0xFF) / 255.0f, (p >> 16 & 0xFF) / 255.0f, (p >> 24) / 255.0f);
@@ -361,9 +437,10 @@ struct GlRenderer::State {
         glStencilFunc(GL_ALWAYS, 0, 0xFF);
     }
 
-    void Begin(const DrawList& list) {
+    void Begin(const DrawList& list, const raster::PixelRect& drawn) {
         width = list.width;
         height = list.height;
+        area = drawn;
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glUseProgram(program);
         glUniform2f(scaleAt, 2.0f / width, -2.0f / height);
@@ -444,34 +521,59 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create() {
 
 GlRenderer::~GlRenderer() = default;
 
+void GlRenderer::SetTargetKeepsPixels(bool keeps) {
+    if (keeps == gl->targetKeepsPixels) return;
+    gl->targetKeepsPixels = keeps;
+    gl->DropPicture();
+}
+
 void GlRenderer::Draw(const DrawList& list) {
     stats = {};
     if (list.width <= 0 || list.height <= 0) return;
     State& s = *gl;
     s.stats = &stats;
-    s.Begin(list);
-    for (const DrawCommand& c : list.commands) {
+    GLint outer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &outer);
+    const raster::PixelRect whole{0, 0, list.width, list.height};
+    // Drawn only where the list differs from what the picture shows: the driver's cost goes
+    // with the triangles it is given, so those elsewhere are not given at all.
+    bool kept = false;
+    if (s.targetKeepsPixels) {
+        if (s.keptTarget != outer) s.DropPicture();
+        s.keptTarget = outer;
+        kept = true;
+    } else {
+        kept = s.EnsurePicture(list.width, list.height);
+    }
+    s.areas.clear();
+    for (const DrawCommand& c : list.commands) s.areas.push_back(c.Area());
+    const raster::PixelRect area = kept ? ChangedArea(s.previous, s.previousAreas, list) : whole;
+    glBindFramebuffer(GL_FRAMEBUFFER, kept && !s.targetKeepsPixels ? s.picture : static_cast<GLuint>(outer));
+    s.Begin(list, area);
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
+        if (s.areas[i].Intersect(area).Empty()) continue;
         switch (c.kind) {
             case DrawCommand::Kind::Fill: s.Fill(c); break;
             case DrawCommand::Kind::Texture: {
                 Premul tint = PremulOf(c.color);
                 if (tint.a <= 0 || !c.texture || c.texture->width <= 0) break;
-                s.Scissor(c.clip.Intersect({0, 0, list.width, list.height}));
+                s.Scissor(c.clip.Intersect(whole));
                 if (c.mask == raster::MaskMode::None) s.Sprite(*c.texture, c.toTarget, tint, false);
                 else
                     s.Masked(list, c, tint);
                 break;
             }
             case DrawCommand::Kind::Rect:
-                s.Scissor(c.clip.Intersect({0, 0, list.width, list.height}));
+                s.Scissor(c.clip.Intersect(whole));
                 s.Shape(c, 1);
                 break;
             case DrawCommand::Kind::RoundedRect:
-                s.Scissor(c.clip.Intersect({0, 0, list.width, list.height}));
+                s.Scissor(c.clip.Intersect(whole));
                 s.Shape(c, 2);
                 break;
             case DrawCommand::Kind::Text:
-                s.Scissor(c.clip.Intersect({0, 0, list.width, list.height}));
+                s.Scissor(c.clip.Intersect(whole));
                 s.Text(c);
                 break;
         }
@@ -479,6 +581,10 @@ void GlRenderer::Draw(const DrawList& list) {
     s.Flush();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
+    if (!kept) return;
+    s.previous = list;
+    std::swap(s.previousAreas, s.areas);
+    if (!s.targetKeepsPixels) s.Present(outer);
 }
 
 void ReadFramebuffer(int width, int height, RgbaImage& out) {

@@ -6,7 +6,8 @@
 // text), so a button and its label share a batch; when the pages fill up they start
 // afresh. Quads are batched across commands until the page or the clip changes; a masked sprite writes its masks into
 // the stencil buffer (alpha above one half, by discard) and is drawn where they are (or are not). Blending is
-// premultiplied "over" (GL_ONE, GL_ONE_MINUS_SRC_ALPHA).
+// premultiplied "over" (GL_ONE, GL_ONE_MINUS_SRC_ALPHA). The picture is kept between frames,
+// so a frame hands the GL only the commands that touch where it changed.
 #include <cstdint>
 #include <memory>
 
@@ -32,8 +33,16 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    /// Draws list into the bound framebuffer, whose size the list gives.
+    /// Draws list into the bound framebuffer, whose size the list gives. Only where list
+    /// differs from the one drawn before is drawn again (ChangedArea); a GPU draws each pixel
+    /// alike whichever others it draws, so the picture is a full redraw's.
     void Draw(const DrawList& list);
+    /// Whether the bound framebuffer keeps its pixels from one Draw to the next with nothing
+    /// else drawing into it (an offscreen target): the changes are then drawn straight into
+    /// it. Otherwise (the default: a window's back buffer is undefined once swapped) the
+    /// picture is kept in a framebuffer of the renderer's own, redrawn there where it
+    /// changed and copied whole into the target.
+    void SetTargetKeepsPixels(bool keeps);
     const GlFrameStats& LastFrameStats() const { return stats; }
 
 private:

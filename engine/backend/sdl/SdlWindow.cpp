@@ -52,7 +52,8 @@ struct SdlWindow::Handles {
     int textureWidth = 0, textureHeight = 0;
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> gpu;
-    DrawList drawn;  // what the GPU last drew
+    DrawList drawn;                       // what the GPU last drew
+    unsigned long long drawnVersion = 0;  // the renderer's list version it was, or one found to draw the same
     const SceneRenderer* drawnBy = nullptr;
     bool videoUp = false;
 
@@ -224,8 +225,13 @@ void SdlWindow::Draw(World& world, SceneRenderer& renderer) {
     const Viewport view = Viewport::Letterboxed(w, hgt);
     world.SetScreenSize(view.width, view.height);
     if (h.gpu) {
+        // A frame in which nothing drawn changed keeps its list (and its version): no
+        // comparison, no GL call. A list made anew may still draw what is shown.
         const DrawList& list = renderer.Build(world, w, hgt);
-        if (!mustRedraw && h.drawnBy == &renderer && SameDrawing(list, h.drawn)) {
+        const bool same =
+            h.drawnBy == &renderer && (renderer.ListVersion() == h.drawnVersion || SameDrawing(list, h.drawn));
+        if (!mustRedraw && same) {
+            h.drawnVersion = renderer.ListVersion();
             ++unchanged;
             return;
         }
@@ -234,6 +240,7 @@ void SdlWindow::Draw(World& world, SceneRenderer& renderer) {
         if (keepFrames) ReadFramebuffer(w, hgt, frame);
         SDL_GL_SwapWindow(h.window);
         h.drawn = list;
+        h.drawnVersion = renderer.ListVersion();
         h.drawnBy = &renderer;
         mustRedraw = false;
         ++shown;
