@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -31,6 +33,24 @@ Ran RunCommand(int (*command)(const Options&, const char*), Options o) {
     r.err = testing::internal::GetCapturedStderr();
     return r;
 }
+
+// check reads its hints from the packaged folder (COILGATE_ASSETS names it): here the test assets,
+// so the rows below are those of the fixture levels and their hints.
+class PackagedFolder {
+public:
+    explicit PackagedFolder(const std::string& dir) {
+        if (const char* old = std::getenv("COILGATE_ASSETS")) saved = old;
+        setenv("COILGATE_ASSETS", dir.c_str(), 1);
+    }
+    ~PackagedFolder() {
+        if (saved) setenv("COILGATE_ASSETS", saved->c_str(), 1);
+        else
+            unsetenv("COILGATE_ASSETS");
+    }
+
+private:
+    std::optional<std::string> saved;
+};
 
 Options With(const std::string& command, std::vector<std::string> files) {
     Options o;
@@ -96,7 +116,9 @@ TEST(CheckCommand, FailsOnBrokenOrUnsolvableLevelsAndWarnsAboutCoveredPiecesAndT
 
 TEST(CheckCommand, PlaysThePackagedHintsAndNamesOneLongerThanTheShortestWin) {
     // coilgate check with no file checks all twelve; two keep the test quick.
-    const std::string levels = testing_support::TestWorld::AssetsDir() + "/levels/";
+    const std::string assets = testing_support::TestWorld::AssetsDir();
+    PackagedFolder packaged(assets);
+    const std::string levels = assets + "/levels/";
     Options o = With("check", {levels + "level0.txt", levels + "level9.txt"});
     o.values["tries"] = "50";
     Ran all = RunCommand(RunCheck, o);
