@@ -101,7 +101,7 @@ TEST(CheckCommand, FailsOnBrokenOrUnsolvableLevelsAndWarnsAboutCoveredPiecesAndT
     testing_support::WriteBytes(dir / "stack.txt", "name: Stack\nmap:\n#$#....\n#$#....\n#$#....\n#$#>>HO\n#######\n");
     Ran stacked = RunCommand(RunCheck, With("check", {dir / "stack.txt"}));
     EXPECT_EQ(stacked.code, 0) << stacked.out << stacked.err;
-    EXPECT_NE(stacked.out.find("4 boxes in column 1"), std::string::npos) << stacked.out;
+    EXPECT_EQ(stacked.out.find("warning"), std::string::npos) << "four boxes stack cell by cell\n" << stacked.out;
 
     Ran covered = RunCommand(RunCheck, With("check", {dir / "wide.txt"}));
     EXPECT_EQ(covered.code, 0) << covered.out << covered.err;
