@@ -10,6 +10,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=${1:-$root/out/build/coilgate}
+# The source tree's levels, not the copy a build made of them.
+export COILGATE_ASSETS=$root/assets
 levels=$(ls "$root"/assets/levels/level*.txt | wc -l)
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
