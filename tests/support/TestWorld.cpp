@@ -83,7 +83,8 @@ std::string TestWorld::AssetsDir() {
     return assets.Path();
 }
 
-TestWorld::TestWorld() : platform(engine::Folders(dataDir.Path(), AssetsDir())), world(Registered(registry)) {
+TestWorld::TestWorld(const std::string& assets)
+    : assets(assets), platform(engine::Folders(dataDir.Path(), assets)), world(Registered(registry)) {
     world.SetPlatform(&platform);
     world.CreateScene("Test");
 }
