@@ -155,15 +155,6 @@ Row CheckLevel(const std::string& path, const std::string& label, const Screen* 
         bad = true;
         return row;
     }
-    // Boxes of one column settle into one stack; a fourth box landing on three is
-    // snapped into the third one's cell.
-    for (int col = 0; col < data.Value().width; ++col) {
-        int boxes = 0;
-        for (game::GridPos b : data.Value().boxes) boxes += b.col == col;
-        if (boxes > 3)
-            row.warnings.push_back(std::to_string(boxes) + " boxes in column " + std::to_string(col) +
-                                   ": a stack of more than three does not settle cell by cell");
-    }
     game::solver::Solver solver(board.Value());
     game::solver::SolveOptions all;
     all.all = true;

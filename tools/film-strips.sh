@@ -8,8 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 game=${1:-$root/out/build/coilgate}
 out=$root/docs/film
 mkdir -p "$out"
+# The levels the moves were written for: the tests' frozen copies, not the shipped set.
 film() {  # NAME LEVEL MOVES FROM TO [EVERY]
-    "$game" film --out "$out/$1.png" --level "$2" --moves "$3" --from "$4" --to "$5" --every "${6:-1}" \
+    "$game" film --out "$out/$1.png" --level "$2" --level-file "$root/tests/fixtures/levels/level$2.txt" --moves "$3" --from "$4" --to "$5" --every "${6:-1}" \
         --columns 8 --size 240x135 --zoom 4 --lang en
 }
 film turn 1 right,right,up 76 107

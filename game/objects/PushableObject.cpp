@@ -85,6 +85,7 @@ void PushableObject::LandingTest(const engine::Contact& contact) {
     Vec3 u = (contact.otherPosition - GetTransform().Position()).Normalized();
     // A floor touched at the side does not stop the box.
     if (engine::Dot(u, Vec3(0, -1, 0)) > 0.9f) {
+        const Vec3 sankFrom = GetTransform().Position();
         falling = false;
         UnitifyPosition();
         // A box lands on another box a step late (their colliders leave a gap, and
@@ -93,6 +94,27 @@ void PushableObject::LandingTest(const engine::Contact& contact) {
         engine::Transform& t = GetTransform();
         const float onTop = SnapCoordinate(SnapCoordinate(contact.otherPosition.y) + GameManager::Unit());
         if (t.Position().y < onTop) t.SetPosition({t.Position().x, onTop, t.Position().z});
+        LandStackAbove(sankFrom);
+    }
+}
+
+void PushableObject::LandStackAbove(Vec3 sankFrom) {
+    // Boxes stacked at the start sink together, one cell apart. Left to their contacts,
+    // each would land a step after the one under it, a step deeper below its own cell:
+    // from the fourth box up that is past the lower box's centre, where the contact
+    // reads as a side and the box sinks on into the cell below. So the box right on top
+    // lands with this one, on the cell above it, and so on up the stack.
+    engine::SceneObject* level = Object().Parent();
+    if (!level) return;
+    const float unit = GameManager::Unit();
+    const Vec3 rest = GetTransform().Position();
+    for (PushableObject* box : level->GetComponentsInChildren<PushableObject>(false)) {
+        if (box == this || !box->falling) continue;
+        const Vec3 p = box->GetTransform().Position();
+        if (std::fabs(p.x - sankFrom.x) > unit / 4 || std::fabs(p.y - sankFrom.y - unit) > unit / 4) continue;
+        box->falling = false;
+        box->GetTransform().SetPosition({SnapCoordinate(p.x), SnapCoordinate(rest.y + unit), SnapCoordinate(p.z)});
+        box->LandStackAbove(p);
     }
 }
 

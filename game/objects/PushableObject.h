@@ -42,6 +42,8 @@ public:
 private:
     engine::Ref<engine::SceneObject> Probe(engine::Vec3 dir) const;
     void LandingTest(const engine::Contact& contact);
+    /// Lands the box that sank on top of this one, which was at sankFrom when it landed.
+    void LandStackAbove(engine::Vec3 sankFrom);
 };
 
 }  // namespace game

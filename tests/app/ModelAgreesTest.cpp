@@ -140,10 +140,10 @@ struct Seen {
     int won = 0, failed = 0;
 };
 
-// The first difference between the engine and the model for one level, or "".
-std::string Compare(uint32_t seed, const std::string& dir, Seen& seen) {
-    modelgen::GenLevel gen = modelgen::MakeLevel(seed, EnvInt("COILGATE_MODEL_SPEED", 0));
-    const std::string path = dir + "/gen" + std::to_string(seed) + ".txt";
+// The first difference between the engine and the model for one level, or "". A wary
+// player mostly sees a losing step coming and takes another (drawn from gen.moveSeed).
+std::string Compare(modelgen::GenLevel gen, const std::string& name, bool wary, const std::string& dir, Seen& seen) {
+    const std::string path = dir + "/" + name + ".txt";
     testing_support::WriteBytes(path, gen.text);
     engine::Result<game::LevelData> level = game::ParseLevel(gen.text, path);
     if (!level) return "the generator made a bad level: " + level.ErrorMessage();
@@ -151,11 +151,8 @@ std::string Compare(uint32_t seed, const std::string& dir, Seen& seen) {
     if (!board) return board.ErrorMessage();
     game::solver::Rules rules(board.Value());
 
-    // The model's rests before each move, while play goes on, and its end. Every other
-    // level is played by someone who mostly sees a losing step coming and takes another,
-    // so that play goes deeper into the level.
+    // The model's rests before each move, while play goes on, and its end.
     std::mt19937 careful(gen.moveSeed);
-    const bool wary = seed % 2 == 0;
     std::vector<Rest> rests;
     game::solver::State s = rules.Start();
     std::string status = "idle";
@@ -188,7 +185,7 @@ std::string Compare(uint32_t seed, const std::string& dir, Seen& seen) {
     }
 
     Engine e = PlayEngine(path, level.Value(), gen.moves);
-    std::string where = "level (seed " + std::to_string(seed) + "):\n" + gen.text + "moves:";
+    std::string where = "level (" + name + "):\n" + gen.text + "moves:";
     for (auto& m : gen.moves) where += " " + m;
     if (!e.error.empty()) return where + "\nthe sim failed: " + e.error;
     for (std::size_t i = 0; i < rests.size(); ++i) {
@@ -203,6 +200,42 @@ std::string Compare(uint32_t seed, const std::string& dir, Seen& seen) {
         return where + "\nat the end: engine " + e.status + " after " + std::to_string(e.accepted) +
                " accepted moves, model " + status + " after " + std::to_string(accepted);
     return "";
+}
+
+// A random level; every other one is played warily, so that play goes deeper into the level.
+std::string Compare(uint32_t seed, const std::string& dir, Seen& seen) {
+    return Compare(modelgen::MakeLevel(seed, EnvInt("COILGATE_MODEL_SPEED", 0)), "seed " + std::to_string(seed),
+                   seed % 2 == 0, dir, seen);
+}
+
+TEST(ModelAgrees, TallStacksOfBoxesSettleCellByCell) {
+    // Boxes of one column sink together at the start and settle into one stack, each box
+    // in its own cell however tall the stack; then a push takes one out of the middle and
+    // the boxes above it stay where they were.
+    struct Case {
+        const char* what;
+        const char* map;
+        const char* moves;
+    };
+    const Case cases[] = {
+        {"four on the ground", "...$....\n...$....\n...$....\n...$.>>H\n########\n", "up,left,left,left,left"},
+        {"five dropped onto the ground",
+         "...$.....\n...$.....\n...$.....\n...$.....\n...$.....\n.........\n.........\n.....>>H.\n#########\n",
+         "up,left,left,left,left"},
+        {"six, a gap, and two more on top",
+         "....$......\n....$......\n...........\n....$......\n....$......\n....$......\n....$......\n"
+         "....$......\n....$......\n.......>>H.\n###########\n",
+         "up,left,left,left,left,left"},
+    };
+    testing_support::TempDir dir;
+    Seen seen;
+    for (const Case& c : cases) {
+        modelgen::GenLevel level;
+        level.text = std::string("name: Stack\nmap:\n") + c.map;
+        std::string error;
+        ASSERT_TRUE(SplitMoves(c.moves, level.moves, error)) << error;
+        EXPECT_EQ(Compare(level, "stack", false, dir.Path(), seen), "") << c.what;
+    }
 }
 
 TEST(ModelAgrees, RandomLevelsPlayTheSameInTheEngineAndInTheModel) {

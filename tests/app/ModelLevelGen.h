@@ -91,19 +91,11 @@ inline GenLevel MakeLevel(uint32_t seed, int speed = 0) {
     int c = 0, r = 0;
     for (int n = pick(0, 3); n > 0; --n)
         if (randomFree(rng() % 2 == 0, c, r)) at(c, r) = '*';
-    // At most three boxes to a column: they all settle into one stack, and a fourth box
-    // landing on a stack of three is snapped into the third one's cell (a known fault
-    // of the settling, left for the engine's owners).
-    auto columnBoxes = [&](int col) {
-        int n = 0;
-        for (int row = 0; row < h; ++row) n += at(col, row) == '$';
-        return n;
-    };
+    // Boxes of one column all settle into one stack, however many.
     for (int n = pick(0, 3); n > 0; --n)
-        if (randomFree(rng() % 3 != 0, c, r) && !overSnake(c, r) && columnBoxes(c) < 3) {
+        if (randomFree(rng() % 3 != 0, c, r) && !overSnake(c, r)) {
             at(c, r) = '$';
-            if (rng() % 3 == 0 && free(c, r - 1) && !overSnake(c, r - 1) && columnBoxes(c) < 3)
-                at(c, r - 1) = '$';  // a stack
+            if (rng() % 3 == 0 && free(c, r - 1) && !overSnake(c, r - 1)) at(c, r - 1) = '$';  // a stack
         }
     if (randomFree(rng() % 2 == 0, c, r)) at(c, r) = 'O';
     GenLevel out;

@@ -51,7 +51,8 @@ std::vector<std::string> SplitMoves(const std::string& text) {
 }
 
 TEST(SimLevels, EachLevelsHintEndsWithTheHeadInTheGate) {
-    std::ifstream in(testing_support::TestWorld::AssetsDir() + "/guide.txt");
+    // The shipped set: whatever levels ship, each one's hint wins in the real game.
+    std::ifstream in(testing_support::TestWorld::ShippedAssetsDir() + "/guide.txt");
     ASSERT_TRUE(in) << "no packaged guide.txt";
     int levels = 0;
     for (std::string line; std::getline(in, line);) {
@@ -61,7 +62,7 @@ TEST(SimLevels, EachLevelsHintEndsWithTheHeadInTheGate) {
         SCOPED_TRACE(level);
         ++levels;
         SimRequest req;
-        req.packagedDir = testing_support::TestWorld::AssetsDir();
+        req.packagedDir = testing_support::TestWorld::ShippedAssetsDir();
         req.levelFile = req.packagedDir + "/levels/" + level + ".txt";
         req.moves = SplitMoves(line.substr(slash + 1));
         std::optional<Vec3> gate;

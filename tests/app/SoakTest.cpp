@@ -66,7 +66,8 @@ public:
         : play(testing_support::PlaySceneOptions{
               {{"ReachedLevels", game::GameManager::MaxLevel() - 1}, {"HintChance", 2}, {"RetreatChance", 3}},
               {},
-              level}),
+              level,
+              testing_support::TestWorld::ShippedAssetsDir()}),
           rng(Seed() + static_cast<std::uint32_t>(level)) {
         host = &play.tw.UseScriptedHost();
         // Every rewarded advert is watched to the end and rewarded, as a generous host would.
@@ -223,6 +224,7 @@ private:
     std::ostringstream trail;
 };
 
+// The shipped levels, whichever they are: none may break the snake or leave play stuck.
 TEST(Soak, EveryLevelKeepsTheSnakeWholeAndNeverSticks) {
     for (int level = 0; level < game::GameManager::MaxLevel(); ++level) {
         SCOPED_TRACE("level index " + std::to_string(level) + ", seed " + std::to_string(Seed()) + " + level");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -31,6 +33,24 @@ Ran RunCommand(int (*command)(const Options&, const char*), Options o) {
     r.err = testing::internal::GetCapturedStderr();
     return r;
 }
+
+// check reads its hints from the packaged folder (COILGATE_ASSETS names it): here the test assets,
+// so the rows below are those of the fixture levels and their hints.
+class PackagedFolder {
+public:
+    explicit PackagedFolder(const std::string& dir) {
+        if (const char* old = std::getenv("COILGATE_ASSETS")) saved = old;
+        setenv("COILGATE_ASSETS", dir.c_str(), 1);
+    }
+    ~PackagedFolder() {
+        if (saved) setenv("COILGATE_ASSETS", saved->c_str(), 1);
+        else
+            unsetenv("COILGATE_ASSETS");
+    }
+
+private:
+    std::optional<std::string> saved;
+};
 
 Options With(const std::string& command, std::vector<std::string> files) {
     Options o;
@@ -81,7 +101,7 @@ TEST(CheckCommand, FailsOnBrokenOrUnsolvableLevelsAndWarnsAboutCoveredPiecesAndT
     testing_support::WriteBytes(dir / "stack.txt", "name: Stack\nmap:\n#$#....\n#$#....\n#$#....\n#$#>>HO\n#######\n");
     Ran stacked = RunCommand(RunCheck, With("check", {dir / "stack.txt"}));
     EXPECT_EQ(stacked.code, 0) << stacked.out << stacked.err;
-    EXPECT_NE(stacked.out.find("4 boxes in column 1"), std::string::npos) << stacked.out;
+    EXPECT_EQ(stacked.out.find("warning"), std::string::npos) << "four boxes stack cell by cell\n" << stacked.out;
 
     Ran covered = RunCommand(RunCheck, With("check", {dir / "wide.txt"}));
     EXPECT_EQ(covered.code, 0) << covered.out << covered.err;
@@ -96,7 +116,9 @@ TEST(CheckCommand, FailsOnBrokenOrUnsolvableLevelsAndWarnsAboutCoveredPiecesAndT
 
 TEST(CheckCommand, PlaysThePackagedHintsAndNamesOneLongerThanTheShortestWin) {
     // coilgate check with no file checks all twelve; two keep the test quick.
-    const std::string levels = testing_support::TestWorld::AssetsDir() + "/levels/";
+    const std::string assets = testing_support::TestWorld::AssetsDir();
+    PackagedFolder packaged(assets);
+    const std::string levels = assets + "/levels/";
     Options o = With("check", {levels + "level0.txt", levels + "level9.txt"});
     o.values["tries"] = "50";
     Ran all = RunCommand(RunCheck, o);

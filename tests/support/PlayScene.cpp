@@ -7,7 +7,7 @@
 
 namespace testing_support {
 
-PlayScene::PlayScene(const PlaySceneOptions& options) {
+PlayScene::PlayScene(const PlaySceneOptions& options) : tw(options.assets) {
     game::GameManager::ResetRunState();
     game::GameManager::loadLevel = options.loadLevel;
     for (auto& [key, value] : options.prefs) tw.platform.prefs.SetInt(key, value);

@@ -19,7 +19,8 @@ namespace testing_support {
 struct PlaySceneOptions {
     std::vector<std::pair<std::string, int>> prefs;  // stored before the scene loads
     game::GameSceneOptions scene;
-    int loadLevel = -1;  // as the menu leaves it: -1 opens the level reached
+    int loadLevel = -1;                           // as the menu leaves it: -1 opens the level reached
+    std::string assets = TestWorld::AssetsDir();  // the packaged folder: the test levels, or the shipped ones
 };
 
 class PlayScene {
@@ -27,7 +28,7 @@ public:
     explicit PlayScene(const PlaySceneOptions& options = {});
 
     TestWorld tw;
-    engine::AssetStore store{tw.world, TestWorld::AssetsDir()};
+    engine::AssetStore store{tw.world, tw.assets};
 
     game::LevelManager& Levels() const { return *game::LevelManager::Instance(); }
     game::PlayerController* Head() const { return game::PlayerController::Instance(); }

@@ -17,13 +17,21 @@ namespace testing_support {
 
 class TestWorld {
 public:
-    TestWorld();
+    TestWorld() : TestWorld(AssetsDir()) {}
+    /// A world whose packaged folder is assets (one of the two below).
+    explicit TestWorld(const std::string& assets);
     ~TestWorld();
 
-    /// The source tree's assets folder, or the one COILGATE_ASSETS names.
+    /// The assets the tests play: the shipped ones, but with the levels and guide.txt of
+    /// tests/fixtures, so a test that plays fixed moves keeps its map when the shipped levels change.
+    /// A folder made once per test program (the shipped folders linked into it).
     static std::string AssetsDir();
+    /// The source tree's assets folder, or the one COILGATE_ASSETS names: for tests of the shipped
+    /// set itself (every level parses, every hint wins) and of where assets are found.
+    static std::string ShippedAssetsDir();
 
-    TempDir dataDir;  // a fresh data folder for this test, removed afterwards
+    const std::string assets;  // the packaged folder the world reads
+    TempDir dataDir;           // a fresh data folder for this test, removed afterwards
     engine::Registry registry;
     engine::LogCapture log;  // declared before world: lines written while it shuts down are still caught
     engine::Platform platform;

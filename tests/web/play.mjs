@@ -2,12 +2,19 @@
 // with touch, a tap on Play, the first level won by keys and by taps on the pad, the
 // progress still there after the tab is reloaded, and the "turn your phone" screen in
 // portrait with the game held still under it. Run by tools/web/test.sh, which builds the
-// page and serves it; argv: the page's address, and a folder for screenshots.
+// page and serves it; argv: the page's address, a folder for screenshots, and the packaged
+// guide.txt (the first level is won by its hint).
 import { chromium } from 'playwright-core';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 
-const [url, shots] = process.argv.slice(2);
+const [url, shots, guideFile] = process.argv.slice(2);
 const phone = { width: 844, height: 390 };  // CSS pixels of a common phone held sideways
+
+// The first level's packaged hint, whatever the shipped first level is: its moves are played
+// by a swipe and then taps on the pad.
+const guide = readFileSync(guideFile, 'utf8');
+const hint = /^level0\.guide\/(.+)$/m.exec(guide)[1].trim().split(',');
 
 // Reference pixels (the game lays out a 1920 x 1080 screen) to CSS pixels of the page,
 // through the same 16:9 letterbox the game draws.
@@ -64,7 +71,9 @@ try {
   };
   const tap = async (rx, ry) => { const q = toPage(rx, ry, phone); await page.touchscreen.tap(q.x, q.y); };
   const rest = (t) => t.head && !t.falling;
-  const pad = { right: [1830, 880] };
+  const pad = { up: [1710, 760], down: [1710, 1000], left: [1590, 880], right: [1830, 880] };
+  const swipe = { up: [0, -200], down: [0, 200], left: [-200, 0], right: [200, 10] };
+  const moved = (a, b) => Math.abs(a.x - b.x) + Math.abs(a.y - b.y) > 0.5;
 
   // The menu; a tap on the first level's tile opens it.
   let s = await open();
@@ -72,16 +81,18 @@ try {
   await page.screenshot({ path: `${shots}/menu.png` });
   await tap(448, 474);
   s = await until('the first level after a tap on its tile', (t) => t.scene === 'GamePlay' && rest(t));
-  const x0 = s.head.x;
+  const start = s.head;
 
-  // A swipe over the play area steps once; then taps on the pad follow the level's hint
-  // (six steps right) to the win.
-  await drag({ x: 960, y: 540 }, { x: 1160, y: 550 });
-  s = await until('a step from the swipe', (t) => t.head.x > x0 + 0.5);
+  // A swipe over the play area makes the hint's first move; then taps on the pad follow
+  // the rest of it to the win.
+  const [dx, dy] = swipe[hint[0]];
+  await drag({ x: 960, y: 540 }, { x: 960 + dx, y: 540 + dy });
+  s = await until('a step from the swipe', (t) => moved(t.head, start));
   await page.screenshot({ path: `${shots}/level.png` });
-  for (let i = 1; i < 6; i++) {
+  for (let i = 1; i < hint.length; i++) {
     await page.waitForTimeout(650);
-    await tap(...pad.right);
+    s = await until(`rest before move ${i + 1} of the hint`, (t) => rest(t) || t.panels.includes('WinPanel'));
+    await tap(...pad[hint[i]]);
   }
   s = await until('the win to be saved', (t) => t.reached >= 1 && t.panels.includes('WinPanel'));
   await page.screenshot({ path: `${shots}/won.png` });

@@ -29,4 +29,4 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 mkdir -p "$root/out/web/shots"
-node "$node_dir/$script.mjs" "http://127.0.0.1:$port/index.html" "$root/out/web/shots"
+node "$node_dir/$script.mjs" "http://127.0.0.1:$port/index.html" "$root/out/web/shots" "$root/assets/guide.txt"

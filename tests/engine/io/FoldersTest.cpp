@@ -108,11 +108,11 @@ TEST(Folders, TestsFindTheSourceAssetsFromAnyFolderUnlessOverridden) {
     fs::current_path(elsewhere.Path());
     {
         EnvOverride unset("COILGATE_ASSETS", std::nullopt);
-        EXPECT_TRUE(fs::exists(fs::path(testing_support::TestWorld::AssetsDir()) / "scenes" / "GamePlay.json"));
+        EXPECT_TRUE(fs::exists(fs::path(testing_support::TestWorld::ShippedAssetsDir()) / "scenes" / "GamePlay.json"));
     }
     {
         EnvOverride assets("COILGATE_ASSETS", "/srv/coilgate-assets");
-        EXPECT_EQ(testing_support::TestWorld::AssetsDir(), "/srv/coilgate-assets");
+        EXPECT_EQ(testing_support::TestWorld::ShippedAssetsDir(), "/srv/coilgate-assets");
     }
     fs::current_path(start);
 }

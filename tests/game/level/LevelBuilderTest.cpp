@@ -198,10 +198,10 @@ TEST_F(LevelBuilderTest, SnakeTemplatesLoadAgainstTheSnakesOwnComponents) {
 }
 
 TEST_F(LevelBuilderTest, ShippedLevelsExpand) {
-    std::filesystem::path dir = std::filesystem::path(testing_support::TestWorld::AssetsDir()) / "levels";
+    std::filesystem::path dir = std::filesystem::path(testing_support::TestWorld::ShippedAssetsDir()) / "levels";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".txt") continue;
-        auto level = FindLevel(store, entry.path().stem().string());
+        auto level = LoadLevelFile(entry.path().string(), "levels/" + entry.path().filename().string());
         ASSERT_TRUE(level.Ok()) << level.ErrorMessage();
         engine::Scene scene("Building", false);
         auto built = BuildLevel(store, level.Value(), scene);

@@ -205,7 +205,7 @@ TEST(LevelFile, AFileThatIsNoFileIsRefusedAtOnce) {
 }
 
 TEST(LevelFile, ShippedLevelsParseAndFitTheView) {
-    std::filesystem::path dir = std::filesystem::path(testing_support::TestWorld::AssetsDir()) / "levels";
+    std::filesystem::path dir = std::filesystem::path(testing_support::TestWorld::ShippedAssetsDir()) / "levels";
     int seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".txt") continue;

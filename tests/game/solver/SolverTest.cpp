@@ -67,8 +67,9 @@ TEST(Solver, AnUnreachableGateLeavesEveryRestADeadEnd) {
     EXPECT_EQ(s.result.deadEnds, s.result.states);
 }
 
-std::string Packaged(int i) {
-    return testing_support::TestWorld::AssetsDir() + "/levels/level" + std::to_string(i) + ".txt";
+// Level i of an assets folder: the fixture levels the figures below were taken from, or the shipped ones.
+std::string Packaged(int i, const std::string& assets = testing_support::TestWorld::AssetsDir()) {
+    return assets + "/levels/level" + std::to_string(i) + ".txt";
 }
 
 TEST(Solver, PackagedLevelsHaveTheirKnownShortestWinsAndNeeds) {
@@ -100,7 +101,8 @@ TEST(Solver, PackagedLevelsHaveTheirKnownShortestWinsAndNeeds) {
 }
 
 TEST(Solver, EveryPackagedHintIsAShortestWin) {
-    std::ifstream in(testing_support::TestWorld::AssetsDir() + "/guide.txt");
+    const std::string shipped = testing_support::TestWorld::ShippedAssetsDir();
+    std::ifstream in(shipped + "/guide.txt");
     ASSERT_TRUE(in);
     int hints = 0;
     for (std::string line; std::getline(in, line);) {
@@ -116,7 +118,7 @@ TEST(Solver, EveryPackagedHintIsAShortestWin) {
             moves.push_back(d);
             start = end + 1;
         }
-        engine::Result<LevelData> level = LoadLevelFile(Packaged(i), "level");
+        engine::Result<LevelData> level = LoadLevelFile(Packaged(i, shipped), "level");
         ASSERT_TRUE(level);
         Board board = Board::FromLevel(level.Value()).Value();
         Solver solver(board);
