@@ -71,6 +71,8 @@ public:
     /// The bend: a corner piece in the target cell, then a glide into it.
     engine::FrameTask Rotate(engine::Vec3 direction);
     engine::SceneObject* CreateCorner(engine::Vec3 direction, engine::Vec3 position);
+    /// Makes piece this segment's corner piece: cornerObject, and ClearCorner destroying it.
+    void AdoptCorner(engine::SceneObject& piece);
     void TailRotate(engine::Vec3 direction, float speed);
 
     void OnContactBegin(const engine::Contact& contact) override;

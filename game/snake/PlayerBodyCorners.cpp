@@ -66,6 +66,13 @@ engine::SceneObject* PlayerBody::CreateCorner(Vec3 direction, Vec3 position) {
         }
     }
 
+    AdoptCorner(piece);
+    return &piece;
+}
+
+void PlayerBody::AdoptCorner(engine::SceneObject& piece) {
+    cornerObject = piece;
+    engine::Ref<PlayerBody> self(this);
     engine::Ref<engine::SceneObject> pieceRef(piece);
     ClearCorner = engine::Callback(
         [pieceRef, self] {
@@ -73,7 +80,6 @@ engine::SceneObject* PlayerBody::CreateCorner(Vec3 direction, Vec3 position) {
             self->inTurn = false;
         },
         [self] { return static_cast<bool>(self); });
-    return &piece;
 }
 
 engine::FrameTask PlayerBody::Rotate(Vec3 direction) {

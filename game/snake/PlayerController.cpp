@@ -240,12 +240,32 @@ void PlayerController::StepEnd() {
 }
 
 void PlayerController::BackupStep() {
-    SetCornerVisible(false);
-    initBodies = bodies;
+    // The record holds the chain and every piece's values, not a copy of the level: the
+    // corner pieces need not be hidden while it is taken, and it keeps initBodies as it
+    // stood before the step.
     if (RetreatManager* retreat = RetreatManager::Instance()) retreat->RecordStep();
-    SetCornerVisible(true);
-    // The snapshot's head took the reference when it was copied.
+    initBodies = bodies;
     instance = this;
+}
+
+void PlayerController::ComeToRest() {
+    isFalling = false;
+    moving = false;
+    velocityInMoving = Vec3::Zero();
+    eatFlag = false;
+    moveCompleteEvents.RemoveAll();
+    startMoving = false;
+    allCompleteEvent.RemoveAll();
+    teleportTask.Reset();
+    allowContinueTask = false;
+    initiating = false;
+    pushObject = nullptr;
+    moveEvents.RemoveAll();
+    teleporting = false;
+    moved = false;
+    allComplete = true;
+    pending.reset();
+    restFrames = 0;
 }
 
 void PlayerController::SetCornerVisible(bool state) {
