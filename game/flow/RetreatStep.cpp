@@ -91,9 +91,8 @@ RetreatStep RetreatStep::Record(SceneObject& level, PlayerController& head,
     for (const auto& ref : boxes) {
         PushableObject* box = ref.Get();
         if (!box) continue;
-        s.boxes.push_back(
-            {ref, box->GetTransform().LocalPosition(), box->up, box->down, box->left, box->right, box->falling,
-             box->started});
+        s.boxes.push_back({ref, box->GetTransform().LocalPosition(), box->up, box->down, box->left, box->right,
+                           box->falling, box->started});
     }
 
     // The food the step eats: the head's own food check casts this same ray right after.
