@@ -27,7 +27,13 @@ namespace {
 // snake must not move unseen behind it either. A scene without a pad (or without that
 // button) leaves the keys free.
 bool KeyMayStep(const engine::World& world, Vec3 direction) {
-    const GameController* pad = world.FindComponent<GameController>();
+    // The pad is looked up once and kept while it stays live, so a press does not search the scene.
+    static engine::Ref<GameController> kept;
+    const GameController* pad = kept.Get();
+    if (!pad || &pad->GetWorld() != &world || !pad->Object().ActiveInHierarchy()) {
+        pad = world.FindComponent<GameController>();
+        kept = const_cast<GameController*>(pad);
+    }
     if (!pad) return true;
     const engine::Ref<engine::Button>& ref = direction == Vec3::Up()     ? pad->upBtn
                                              : direction == Vec3::Down() ? pad->downBtn
