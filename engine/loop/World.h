@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -125,16 +126,16 @@ public:
     /// Components of type T on the active objects of the loaded scenes, in hierarchy order.
     template <class T>
     std::vector<T*> FindComponents() const {
+        const std::vector<void*>& found = Found<T>();
         std::vector<T*> out;
-        for (Component* c : ActiveComponents())
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.reserve(found.size());
+        for (void* t : found) out.push_back(static_cast<T*>(t));
         return out;
     }
     template <class T>
     T* FindComponent() const {
-        for (Component* c : ActiveComponents())
-            if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        const std::vector<void*>& found = Found<T>();
+        return found.empty() ? nullptr : static_cast<T*>(found.front());
     }
     /// Every component (enabled or not) on the active objects of the loaded scenes, in
     /// hierarchy order; kept until the hierarchy changes.
@@ -203,6 +204,31 @@ public:
     void Reparent(SceneObject& obj, SceneObject* parent);
 
 private:
+    // The components of one type among ActiveComponents, kept (as T*) until the hierarchy
+    // changes: lookups made every frame or at every press cost a walk of the scene only
+    // once per change.
+    struct FoundOfType {
+        unsigned long long version = 0;
+        std::vector<void*> items;
+        // Whether components of a registered type are Ts: every component of one type is
+        // made by the same class, so one cast per type answers for all of them.
+        std::unordered_map<const ComponentType*, bool> kinds;
+    };
+    template <class T>
+    const std::vector<void*>& Found() const {
+        FoundOfType& f = found[std::type_index(typeid(T))];
+        if (f.version != hierarchyVersion) {
+            f.items.clear();
+            for (Component* c : ActiveComponents()) {
+                auto [kind, fresh] = f.kinds.try_emplace(&c->Type(), false);
+                if (fresh) kind->second = dynamic_cast<T*>(c) != nullptr;
+                if (kind->second) f.items.push_back(dynamic_cast<T*>(c));
+            }
+            f.version = hierarchyVersion;
+        }
+        return f.items;
+    }
+
     void ForEachActiveComponent(const std::function<bool(Component&)>& fn) const;
     void RebuildHookLists();
     void CollectHooks(const SceneObject& obj);
@@ -261,6 +287,7 @@ private:
     std::unordered_map<const ComponentType*, unsigned> absentHooks;
     mutable std::vector<Component*> activeComponents;
     mutable unsigned long long activeComponentsVersion = 0;
+    mutable std::unordered_map<std::type_index, FoundOfType> found;
     static inline std::uint64_t worldsMade = 0;
     std::uint64_t serial = ++worldsMade;
 };

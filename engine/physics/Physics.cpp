@@ -63,26 +63,32 @@ struct Physics::Impl {
         // Continuous collision only serves solid fixtures; ours are all sensors.
         box2d.SetContinuousPhysics(false);
     }
-    void SyncEntry(Entry& e, bool fresh);
+    /// anyMoved false: no transform of the world changed since the latest Sync.
+    void SyncEntry(Entry& e, bool fresh, bool anyMoved = true);
     void Sync() {
-        for (auto& e : entries) SyncEntry(*e, false);
+        // Ray casts come several to a step start with nothing moved in between: then no
+        // entry's transform needs asking (a reshaped collider is still noticed).
+        const bool anyMoved = world.PoseVersion() != syncedPose;
+        for (auto& e : entries) SyncEntry(*e, false, anyMoved);
+        syncedPose = world.PoseVersion();
     }
     void Report();
 
     World& world;
     b2World box2d;
     Vec3 gravity{0, -9.81f, 0};
-    std::vector<std::unique_ptr<Entry>> entries;  // sorted by collider id
-    std::vector<PairKey> touching;                // sorted; the pairs that touched at the latest step
-    unsigned bodiesVersion = 1;                   // bumped when a Rigidbody comes or goes
+    std::vector<std::unique_ptr<Entry>> entries;   // sorted by collider id
+    std::vector<PairKey> touching;                 // sorted; the pairs that touched at the latest step
+    unsigned bodiesVersion = 1;                    // bumped when a Rigidbody comes or goes
+    std::uint64_t syncedPose = ~std::uint64_t{0};  // the world's pose version at the latest Sync
 };
 
-void Physics::Impl::SyncEntry(Entry& e, bool fresh) {
+void Physics::Impl::SyncEntry(Entry& e, bool fresh, bool anyMoved) {
     const BoxCollider& c = *e.collider;
     const SceneObject& obj = c.Object();
     const Transform& t = obj.GetTransform();
 
-    bool moved = fresh || t.ChangedSince(e.syncedPose);
+    bool moved = fresh || (anyMoved && t.ChangedSince(e.syncedPose));
     bool reshaped = !c.size.Exactly(e.size) || !c.offset.Exactly(e.offset);
     if (!moved && !reshaped && e.bodiesVersion == bodiesVersion) return;
     e.syncedPose = world.PoseVersion();

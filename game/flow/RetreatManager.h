@@ -1,32 +1,34 @@
 #pragma once
-// Undo by level snapshots: before every accepted step the live level is copied,
-// switched off from the start (no hooks, no physics), onto a stack, all but its
-// ground blocks, which no step changes: the snapshot shares the live ones; taking a step back swaps the newest copy in
-// for the live level, for one retreat chance of the store.
+// Undo of steps: before every accepted step the values the step can change are
+// recorded onto a stack (RetreatStep); taking a step back writes the newest record
+// into the live level again, for one retreat chance of the store.
 #include <vector>
 
-#include "engine/loop/World.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "game/flow/RetreatStep.h"
 
 namespace game {
 
+class PushableObject;
+
 class RetreatManager : public engine::Component {
 public:
-    std::vector<engine::Ref<engine::SceneObject>> reateatSteps;
+    /// The recorded steps, newest last.
+    std::vector<RetreatStep> reateatSteps;
 
     static RetreatManager* Instance() { return instance.Get(); }
 
     void OnCreate() override;
-    /// Pushes an inactive copy of the live level, made under the same parent.
+    /// Records the live level as the current head's step begins.
     void RecordStep();
     /// Takes one step back for one retreat chance, or opens the store when it cannot.
     void Retreat() { StepBack(); }
     /// Retreat, telling whether a step was taken back (false: the store opened instead).
     bool StepBack();
-    /// Drops every snapshot: they belong to the level being left and must never
-    /// come back into another level's slot.
+    /// Drops every record: they belong to the level being left and must never come
+    /// back into another level's slot.
     void ClearSteps();
 
     /// The live level object: the level manager's current level; without a level
@@ -36,8 +38,10 @@ public:
 
 private:
     static engine::Ref<RetreatManager> instance;
-    // For each snapshot, the live ground blocks it left out and where they go back in it.
-    std::vector<std::vector<engine::World::LeftOutUnder>> sharedBlocks;
+    // The boxes of the level last recorded, looked up once per level: a step never
+    // adds or removes one.
+    engine::Ref<engine::SceneObject> boxesLevel;
+    std::vector<engine::Ref<PushableObject>> boxes;
 };
 
 }  // namespace game

@@ -15,16 +15,23 @@ using engine::Vec3;
 void PlayerBody::Init() {
     headTrs = Object().ChildCount() > 0 ? &Object().Child(0) : nullptr;
     collider = GetComponent<engine::BoxCollider>();
+    // Set-up fills the renderer reference and a copy carries it: a segment that has it
+    // already was set up before, in the level it was copied from.
+    const bool setUpBefore = static_cast<bool>(renderer);
     renderer = Object().GetComponentInChildren<engine::SpriteRenderer>();
     if (auto* r = renderer.Get()) r->sortingOrder = GameManager::PlayerLayer();
-    InitIMG();
+    InitIMG(setUpBefore);
     InitPos();
 }
 
-void PlayerBody::InitIMG() {
+void PlayerBody::InitIMG(bool setUpBefore) {
     PlayerController* head = controller.Get();
     PlayerBody* p = previousBody ? previousBody.Get() : nextBody.Get();
-    bodyNo = (p && p->bodyNo == 0) ? 1 : 0;
+    // At set-up the first segment takes the opposite of the parity the second had before
+    // set-up. In a snake set up before, the second holds the stripe set-up gave it (forced
+    // when it is the next-to-last), not that parity: the first keeps the stripe it came with.
+    const bool keep = setUpBefore && !previousBody && head && head->initiating;
+    if (!keep) bodyNo = (p && p->bodyNo == 0) ? 1 : 0;
     if (!head) return;
     const auto& laidOut = head->initBodies;
     // A laid-out snake has at least two segments; a shorter one just gets no forced parity or tail.
@@ -52,8 +59,12 @@ void PlayerBody::InitPos() {
     if (controller && controller->initiating) d = ahead.Position() - trs.Position();
     if (engine::Dot(d, trs.Right()) < 0.001f) {
         // Made while the segment still faces away from the one behind: that is
-        // the incoming side of the bend the piece is drawn from.
-        engine::SceneObject* piece = CreateCorner(d, trs.Position());
+        // the incoming side of the bend the piece is drawn from. A segment copied with
+        // its level brings its piece along: that one is placed again, not doubled.
+        engine::SceneObject* piece = CarriedCorner();
+        if (piece) DressCorner(*piece, d, trs.Position());
+        else
+            piece = CreateCorner(d, trs.Position());
         trs.SetEulerAngles(GetDirectionEuler(d));
         if (piece) piece->GetTransform().SetParent(&trs);
         inTurn = true;

@@ -71,6 +71,8 @@ public:
     /// The bend: a corner piece in the target cell, then a glide into it.
     engine::FrameTask Rotate(engine::Vec3 direction);
     engine::SceneObject* CreateCorner(engine::Vec3 direction, engine::Vec3 position);
+    /// Makes piece this segment's corner piece: cornerObject, and ClearCorner destroying it.
+    void AdoptCorner(engine::SceneObject& piece);
     void TailRotate(engine::Vec3 direction, float speed);
 
     void OnContactBegin(const engine::Contact& contact) override;
@@ -80,7 +82,7 @@ public:
 private:
     void FloorContact(const engine::Contact& contact);
     void FloorCheck(const engine::Contact& contact);
-    void InitIMG();
+    void InitIMG(bool setUpBefore);
     void InitPos();
     engine::Vec3 GetPreviousDirection() const;
     engine::Transform& GetPreviousTransform() const;
@@ -89,6 +91,10 @@ private:
     void ResetPreviousVelocity();
     bool IsFinish() const;
     engine::Vec3 GetCornerAngle(engine::Vec3 targetDirection) const;
+    /// The corner piece this segment already carries (one copied with it), or nullptr.
+    engine::SceneObject* CarriedCorner() const;
+    /// Places piece at position for a bend toward direction and starts its look.
+    void DressCorner(engine::SceneObject& piece, engine::Vec3 direction, engine::Vec3 position);
     /// The object the snake's pieces sit in (the level, or the snake's group in a level
     /// built from its file), or nullptr for a root segment.
     engine::SceneObject* Level() const { return Object().Parent(); }

@@ -39,14 +39,26 @@ engine::SceneObject* PlayerBody::CreateCorner(Vec3 direction, Vec3 position) {
         ClearCorner = engine::Callback([self] { self->inTurn = false; }, [self] { return static_cast<bool>(self); });
         return nullptr;
     }
-    engine::World& world = GetWorld();
-    engine::SceneObject& piece = world.Instantiate(rotateAnimation, Level());
+    engine::SceneObject& piece = GetWorld().Instantiate(rotateAnimation, Level());
+    piece.SetName(piece.Name() + "_" + Object().Name());
+    DressCorner(piece, direction, position);
+    return &piece;
+}
+
+engine::SceneObject* PlayerBody::CarriedCorner() const {
+    engine::SceneObject* piece = cornerObject.Get();
+    return piece && piece->Parent() == &Object() && !piece->DestroyRequested() ? piece : nullptr;
+}
+
+void PlayerBody::DressCorner(engine::SceneObject& piece, Vec3 direction, Vec3 position) {
+    // In the segment's parent while it is placed, so that turning the segment afterwards
+    // does not turn the piece.
+    if (piece.Parent() != Level()) piece.GetTransform().SetParent(Level() ? &Level()->GetTransform() : nullptr);
+    if (!piece.ActiveSelf()) piece.SetActive(true);
     if (auto* r = piece.GetComponentInChildren<engine::SpriteRenderer>()) {
         r->sortingOrder = GameManager::PlayerLayer() + 1;
         r->maskInteraction = engine::MaskInteraction::VisibleOutsideMask;
     }
-    cornerObject = piece;
-    piece.SetName(piece.Name() + "_" + Object().Name());
     engine::Transform& t = piece.GetTransform();
     t.SetPosition(position);
     t.SetRotation(GetTransform().Rotation());
@@ -65,7 +77,12 @@ engine::SceneObject* PlayerBody::CreateCorner(Vec3 direction, Vec3 position) {
             anim->SetTrigger("Rotate0");
         }
     }
+    AdoptCorner(piece);
+}
 
+void PlayerBody::AdoptCorner(engine::SceneObject& piece) {
+    cornerObject = piece;
+    engine::Ref<PlayerBody> self(this);
     engine::Ref<engine::SceneObject> pieceRef(piece);
     ClearCorner = engine::Callback(
         [pieceRef, self] {
@@ -73,7 +90,6 @@ engine::SceneObject* PlayerBody::CreateCorner(Vec3 direction, Vec3 position) {
             self->inTurn = false;
         },
         [self] { return static_cast<bool>(self); });
-    return &piece;
 }
 
 engine::FrameTask PlayerBody::Rotate(Vec3 direction) {

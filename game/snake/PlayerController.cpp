@@ -27,7 +27,13 @@ namespace {
 // snake must not move unseen behind it either. A scene without a pad (or without that
 // button) leaves the keys free.
 bool KeyMayStep(const engine::World& world, Vec3 direction) {
-    const GameController* pad = world.FindComponent<GameController>();
+    // The pad is looked up once and kept while it stays live, so a press does not search the scene.
+    static engine::Ref<GameController> kept;
+    const GameController* pad = kept.Get();
+    if (!pad || &pad->GetWorld() != &world || !pad->Object().ActiveInHierarchy()) {
+        pad = world.FindComponent<GameController>();
+        kept = const_cast<GameController*>(pad);
+    }
     if (!pad) return true;
     const engine::Ref<engine::Button>& ref = direction == Vec3::Up()     ? pad->upBtn
                                              : direction == Vec3::Down() ? pad->downBtn
@@ -240,12 +246,32 @@ void PlayerController::StepEnd() {
 }
 
 void PlayerController::BackupStep() {
-    SetCornerVisible(false);
-    initBodies = bodies;
+    // The record holds the chain and every piece's values, not a copy of the level: the
+    // corner pieces need not be hidden while it is taken, and it keeps initBodies as it
+    // stood before the step.
     if (RetreatManager* retreat = RetreatManager::Instance()) retreat->RecordStep();
-    SetCornerVisible(true);
-    // The snapshot's head took the reference when it was copied.
+    initBodies = bodies;
     instance = this;
+}
+
+void PlayerController::ComeToRest() {
+    isFalling = false;
+    moving = false;
+    velocityInMoving = Vec3::Zero();
+    eatFlag = false;
+    moveCompleteEvents.RemoveAll();
+    startMoving = false;
+    allCompleteEvent.RemoveAll();
+    teleportTask.Reset();
+    allowContinueTask = false;
+    initiating = false;
+    pushObject = nullptr;
+    moveEvents.RemoveAll();
+    teleporting = false;
+    moved = false;
+    allComplete = true;
+    pending.reset();
+    restFrames = 0;
 }
 
 void PlayerController::SetCornerVisible(bool state) {

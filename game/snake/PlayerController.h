@@ -87,8 +87,11 @@ public:
     void Request(engine::Vec3 direction);
     /// Frames a steering key must stay held at rest before it steps again.
     static constexpr int repeatFrames = 12;
-    /// The undo snapshot of the whole level, taken before anything of a step moves.
+    /// The undo record of the step, taken before anything of it moves.
     void BackupStep();
+    /// Back at rest as a head just set up: no step, fall, teleport, listener or kept
+    /// request left (an undo calls this before it puts the snake back).
+    void ComeToRest();
     void SetCornerVisible(bool state);
     static engine::Vec3 GetDirectionEuler(engine::Vec3 direction);
 

@@ -58,16 +58,16 @@ TEST(GameController, PressesGoToWhicheverHeadIsCurrent) {
     SnakeFixture f(SnakeLayout{{2, 0}, {{1, 0}, {0, 0}}, {}, {}});
     f.Start();
     ASSERT_TRUE(f.Step(engine::Key::D));
-    // The snapshot's head is inactive; making it current sends the press there.
-    auto* copyHead = f.retreat->reateatSteps[0]->FindChild("Head")->GetComponent<PlayerController>();
+    // A second level with a head of its own: once it is the live one, the press goes there.
+    engine::SceneObject& other = f.tw.world.Copy(*f.level);
+    auto* copyHead = other.FindChild("Head")->GetComponent<PlayerController>();
     f.level->SetActive(false);
-    f.retreat->reateatSteps[0]->SetActive(true);
     PlayerController::CheckInstance();
     ASSERT_EQ(PlayerController::Instance(), copyHead);
     f.tw.Frames(1);
     f.controller->upBtn->Click();
     EXPECT_TRUE(copyHead->moving);
-    EXPECT_TRUE(copyHead->moveTarget.Exactly(At({2, 1})));
+    EXPECT_TRUE(copyHead->moveTarget.Exactly(At({3, 1})));
 }
 
 }  // namespace

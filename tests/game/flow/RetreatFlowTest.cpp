@@ -75,9 +75,9 @@ TEST(Retreat, EachStepBackCostsOneChanceUntilNothingIsLeftToTakeBack) {
         ASSERT_TRUE(s.Settle());
         PlayerController* head = s.Head();
         ASSERT_NE(head, nullptr);
-        EXPECT_NE(head, old) << "the class-wide head is the restored copy's";
-        EXPECT_TRUE(Within(head->Object(), s.Levels().GetCurrentLevelObject())) << "the copy took the level's place";
-        EXPECT_FALSE(replaced) << "the replaced level is gone by the next frame";
+        EXPECT_EQ(head, old) << "the live head is put back where it was";
+        EXPECT_TRUE(Within(head->Object(), s.Levels().GetCurrentLevelObject()));
+        EXPECT_EQ(replaced.Get(), s.Levels().GetCurrentLevelObject()) << "the level stays, it is not swapped";
         ExpectSame(SnakeOf(*head), before[static_cast<std::size_t>(i)], "undo " + std::to_string(3 - i));
     }
     ExpectSame(SnakeOf(*s.Head()), start, "back at the start");

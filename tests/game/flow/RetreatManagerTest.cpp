@@ -26,44 +26,94 @@ TEST(RetreatManager, LevelObjectIsTheLevelAboveTheCurrentHead) {
     EXPECT_EQ(RetreatManager::GetCurrentLevelObject(), f.level);
 }
 
-TEST(RetreatManager, EachAcceptedStepPushesOneInactiveCopyUnderTheSameParent) {
+TEST(RetreatManager, EachAcceptedStepPushesOneRecordThatPutsTheSnakeBack) {
     SnakeFixture f(SnakeLayout{{2, 0}, {{1, 0}, {0, 0}}, {}, {}});
     SceneObject& levels = f.tw.Create("Levels");
     f.level->GetTransform().SetParent(&levels.GetTransform());
     f.Start();
+    const int children = levels.ChildCount();
     const Key keys[] = {Key::D, Key::A, Key::W, Key::W};  // A is refused (backward)
     for (Key k : keys) ASSERT_TRUE(f.Step(k));
     ASSERT_EQ(f.retreat->reateatSteps.size(), 3u);
+    EXPECT_EQ(levels.ChildCount(), children) << "no copies of the level";
     const testing_support::Cell headAt[] = {{2, 0}, {3, 0}, {3, 1}};
-    for (std::size_t i = 0; i < 3; ++i) {
-        SceneObject* snap = f.retreat->reateatSteps[i].Get();
-        ASSERT_NE(snap, nullptr);
-        EXPECT_FALSE(snap->ActiveSelf());
-        EXPECT_EQ(snap->Parent(), &levels);
-        EXPECT_TRUE(snap->FindChild("Head")->GetTransform().Position().Exactly(At(headAt[i]))) << "snapshot " << i;
+    for (int i = 2; i >= 0; --i) {
+        f.retreat->reateatSteps[static_cast<std::size_t>(i)].Restore();
+        f.tw.Frames(1);
+        EXPECT_TRUE(f.head->GetTransform().Position().Exactly(At(headAt[i]))) << "record " << i;
+        EXPECT_TRUE(f.head->allComplete);
     }
+    EXPECT_TRUE(f.segments[0]->GetTransform().Position().Exactly(At({1, 0})));
+    EXPECT_TRUE(f.segments[1]->GetTransform().Position().Exactly(At({0, 0})));
+    EXPECT_TRUE(f.Corners().empty()) << "the bends made on the way are gone";
     EXPECT_EQ(PlayerController::Instance(), f.head);
 }
 
-TEST(RetreatManager, ActivatedSnapshotRebuildsTheSnakeItHeld) {
-    SnakeFixture f(SnakeLayout{{2, 0}, {{1, 0}, {0, 0}}, {}, {}});
+TEST(RetreatManager, RestoredRecordGivesEachBendOnePieceAndKeepsTheStripes) {
+    struct Case {
+        const char* what;
+        Key next;
+        bool samePiece;
+    };
+    const Case cases[] = {
+        {"the bend left straight: its piece waits in the cell and comes back", Key::W, true},
+        {"the bend left into a new one: its piece is cleared at once and made again", Key::A, false},
+    };
+    for (const Case& c : cases) {
+        SnakeFixture f(SnakeLayout{{3, 0}, {{2, 0}, {1, 0}, {0, 0}}, {}, {}});
+        f.Start();
+        ASSERT_TRUE(f.Step(Key::W));
+        std::vector<int> stripes;
+        for (PlayerBody* b : f.segments) stripes.push_back(b->bodyNo);
+        ASSERT_EQ(f.Corners().size(), 1u);
+        engine::Ref<SceneObject> piece(f.Corners()[0]);
+        f.Press(c.next);
+        f.tw.Frames(2);
+        f.retreat->reateatSteps[1].Restore();
+        f.tw.Frames(1);
+        EXPECT_TRUE(f.head->GetTransform().Position().Exactly(At({3, 1}))) << c.what;
+        EXPECT_EQ(f.head->GetTransform().EulerAngles().z, 90.0f) << c.what;
+        EXPECT_TRUE(f.head->allComplete) << c.what;
+        ASSERT_EQ(f.head->bodies.size(), 3u) << c.what;
+        const testing_support::Cell at[] = {{3, 0}, {2, 0}, {1, 0}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_TRUE(f.segments[i]->GetTransform().Position().Exactly(At(at[i]))) << c.what << ", segment " << i;
+            EXPECT_EQ(f.segments[i]->bodyNo, stripes[i]) << c.what << ", segment " << i;
+            EXPECT_FALSE(f.segments[i]->Following()) << c.what;
+        }
+        EXPECT_TRUE(f.segments[0]->inTurn) << c.what;
+        const std::vector<SceneObject*> pieces = f.Corners();
+        ASSERT_EQ(pieces.size(), 1u) << c.what;
+        EXPECT_EQ(pieces[0] == piece.Get(), c.samePiece) << c.what;
+        EXPECT_EQ(pieces[0]->Parent(), &f.segments[0]->Object()) << c.what;
+        EXPECT_EQ(f.segments[0]->cornerObject.Get(), pieces[0]) << c.what;
+        EXPECT_TRUE(pieces[0]->GetTransform().Position().Exactly(At({3, 0}))) << c.what;
+        // The snake steps on from there as from any bend.
+        ASSERT_TRUE(f.Step(Key::W)) << c.what;
+        EXPECT_EQ(f.Corners().size(), 1u) << c.what;
+        EXPECT_FALSE(f.segments[0]->inTurn) << c.what;
+    }
+}
+
+TEST(RetreatManager, RestoringAnEatingStepBringsTheFoodBackInItsPlace) {
+    SnakeFixture f(SnakeLayout{{2, 0}, {{1, 0}, {0, 0}}, {}, {{3, 0}}});
     f.Start();
-    ASSERT_TRUE(f.Step(Key::W));
-    ASSERT_TRUE(f.Step(Key::W));
-    SceneObject* snap = f.retreat->reateatSteps[1].Get();
-    f.level->SetActive(false);
-    snap->SetActive(true);
-    PlayerController::CheckInstance();
+    SceneObject* food = f.level->FindChild("Food");
+    ASSERT_NE(food, nullptr);
+    int index = 0;
+    while (&f.level->Child(index) != food) ++index;
+    ASSERT_TRUE(f.Step(Key::D));
+    ASSERT_EQ(f.level->FindChild("Food"), nullptr);
+    ASSERT_EQ(f.head->bodies.size(), 3u);
+    f.retreat->reateatSteps[0].Restore();
     f.tw.Frames(1);
-    PlayerController* copy = PlayerController::Instance();
-    ASSERT_NE(copy, nullptr);
-    ASSERT_NE(copy, f.head);
-    ASSERT_EQ(copy->bodies.size(), 2u);
-    EXPECT_TRUE(copy->GetTransform().Position().Exactly(At({2, 1})));
-    EXPECT_EQ(copy->GetTransform().EulerAngles().z, 90.0f);
-    EXPECT_TRUE(copy->allComplete);
-    EXPECT_TRUE(copy->bodies[0]->inTurn) << "set-up gives the bend its piece again";
-    EXPECT_TRUE(copy->bodies[1]->GetTransform().Position().Exactly(At({1, 0})));
+    SceneObject* back = f.level->FindChild("Food");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(&f.level->Child(index), back) << "in its place among the level's pieces";
+    EXPECT_TRUE(back->ActiveInHierarchy());
+    EXPECT_EQ(f.head->bodies.size(), 2u) << "the grown segment is gone";
+    EXPECT_TRUE(f.Step(Key::D)) << "and is eaten again";
+    EXPECT_EQ(f.head->bodies.size(), 3u);
 }
 
 }  // namespace

@@ -37,26 +37,23 @@ std::vector<std::vector<Key>> HintKeys() {
     return hints;
 }
 
-// The segments' stripes (bodyNo and the sprite it picks) are left out: a segment
-// works its stripe out afresh from its neighbour's whenever its level starts, so a
-// level that starts again from a copy may stripe its first segment the other way.
-void DropStripes(nlohmann::ordered_json& obj) {
+// A box's probes (up, down, left, right) hold what its latest look around saw: the push
+// check of the step itself looks again before the record is taken, and every push looks
+// afresh before it reads them, so they are left out.
+void DropProbes(nlohmann::ordered_json& obj) {
     if (auto cs = obj.find("components"); cs != obj.end())
         for (auto& c : *cs)
-            if (c.value("type", "") == "PlayerBody") c["fields"].erase("bodyNo");
+            if (c.value("type", "") == "PushableObject")
+                for (const char* probe : {"up", "down", "left", "right"}) c["fields"].erase(probe);
     if (auto ch = obj.find("children"); ch != obj.end())
-        for (auto& child : *ch) {
-            if (obj.value("name", "").rfind("Body", 0) == 0 && child.value("name", "") == "Image")
-                for (auto& c : child["components"]) c["fields"].erase("sprite");
-            DropStripes(child);
-        }
+        for (auto& child : *ch) DropProbes(child);
 }
 
 std::string LevelDump(PlayScene& s) {
     engine::SceneObject* level = s.Levels().GetCurrentLevelObject();
     if (!level) return "no level";
     nlohmann::ordered_json dump = engine::DumpObject(*level);
-    DropStripes(dump);
+    DropProbes(dump);
     // References name the level by its place among its namesakes (the snapshots kept
     // beside it): "Levels/Level0[1]/..." is the same level as "Levels/Level0/...".
     std::string text = engine::DumpText(dump);
@@ -105,10 +102,7 @@ TEST(RetreatRestore, TheGroundComesBackWholeAfterEveryStepBack) {
     EXPECT_TRUE(s.Levels().wined);
 }
 
-// Off for now: a level restored from a whole-level copy starts its components again,
-// and a bent segment's start adds a second corner piece beside the copied one
-// (game/snake/PlayerBodyCorners.cpp), so the dumps part from the first bend on.
-TEST(RetreatRestore, DISABLED_EveryHintStepComesBackAsItWas) {
+TEST(RetreatRestore, EveryHintStepComesBackAsItWas) {
     const std::vector<std::vector<Key>> hints = HintKeys();
     ASSERT_EQ(hints.size(), 12u);
     for (int level = 0; level < static_cast<int>(hints.size()); ++level) {
@@ -119,6 +113,9 @@ TEST(RetreatRestore, DISABLED_EveryHintStepComesBackAsItWas) {
         for (std::size_t i = 0; i < hints[level].size(); ++i) {
             SCOPED_TRACE("level " + std::to_string(level) + " step " + std::to_string(i));
             ASSERT_TRUE(s.Settle());
+            // A level just opened still lets its boxes land, and a head that has eaten still
+            // chews: the level is dumped once those have come to rest too.
+            s.tw.Frames(30);
             const std::string before = LevelDump(s);
             RetreatManager& retreat = *RetreatManager::Instance();
             const std::size_t snapshots = retreat.reateatSteps.size();

@@ -88,6 +88,58 @@ TEST(PlayerBodySetUp, AFirstSegmentWithoutItsHeadKeepsItsRotationAndMakesNoCorne
     EXPECT_EQ(f.Corners().size(), corners);
 }
 
+// A copy of a level whose snake has been set up (a level copied while it is played)
+// sets its snake up again: it must come out as the original is, not set up twice over.
+struct CopiedLevel {
+    engine::SceneObject* level = nullptr;
+    PlayerController* head = nullptr;
+};
+
+CopiedLevel CopyAndStart(SnakeFixture& f) {
+    CopiedLevel c;
+    c.level = &f.tw.world.Copy(*f.level);
+    f.level->SetActive(false);
+    f.tw.Frames(1);
+    c.head = c.level->FindChild("Head")->GetComponent<PlayerController>();
+    return c;
+}
+
+TEST(PlayerBodySetUp, ASetUpAgainBendKeepsTheOnePieceItCarries) {
+    // Body0 at (2,0) bends: the head is above it, Body1 to its left.
+    SnakeFixture f(SnakeLayout{{2, 1}, {{2, 0}, {1, 0}, {0, 0}}, {}, {}});
+    f.Start();
+    ASSERT_EQ(f.Corners().size(), 1u);
+    const CopiedLevel copy = CopyAndStart(f);
+    ASSERT_NE(copy.head, nullptr);
+    PlayerBody& bent = *copy.head->bodies[0];
+    std::vector<engine::SceneObject*> pieces;
+    for (int i = 0; i < bent.Object().ChildCount(); ++i)
+        if (bent.Object().Child(i).Name().rfind("Corner_", 0) == 0) pieces.push_back(&bent.Object().Child(i));
+    ASSERT_EQ(pieces.size(), 1u) << "the copied piece, not a second one beside it";
+    EXPECT_EQ(bent.cornerObject.Get(), pieces[0]);
+    EXPECT_TRUE(pieces[0]->ActiveInHierarchy());
+    EXPECT_TRUE(pieces[0]->GetTransform().Position().Exactly(At({2, 0})));
+    EXPECT_TRUE(bent.inTurn);
+    // Leaving the bend clears that piece like any other.
+    bent.ClearCorner.Invoke();
+    f.tw.Frames(1);
+    EXPECT_EQ(bent.Object().ChildCount(), 1) << "only the image is left";
+}
+
+TEST(PlayerBodySetUp, ASetUpAgainSnakeKeepsItsStripes) {
+    // Three segments: the first one's stripe comes from the second's before set-up,
+    // and set-up then forces the second's.
+    SnakeFixture f(SnakeLayout{{3, 0}, {{2, 0}, {1, 0}, {0, 0}}, {}, {}});
+    f.Start();
+    const CopiedLevel copy = CopyAndStart(f);
+    ASSERT_NE(copy.head, nullptr);
+    ASSERT_EQ(copy.head->bodies.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(copy.head->bodies[i]->bodyNo, f.segments[i]->bodyNo) << "segment " << i;
+        EXPECT_EQ(copy.head->bodies[i]->renderer->sprite, f.segments[i]->renderer->sprite) << "segment " << i;
+    }
+}
+
 TEST(PlayerBodySetUp, UnitifyPositionSnapsWithinHalfAUnitOnly) {
     struct Case {
         Vec3 offset;

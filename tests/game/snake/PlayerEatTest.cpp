@@ -34,8 +34,6 @@ TEST(PlayerEat, GrowingKeepsEveryOldSegmentInItsCell) {
         f.Press(c.key);
         EXPECT_TRUE(f.head->eatFlag) << c.what;
         ASSERT_EQ(f.retreat->reateatSteps.size(), 1u) << c.what;
-        EXPECT_NE(f.retreat->reateatSteps.back()->FindChild("Food"), nullptr)
-            << c.what << ": the snapshot is taken before the food goes";
         ASSERT_EQ(f.head->bodies.size(), 3u) << c.what;
         PlayerBody& grown = *f.head->bodies[0];
         EXPECT_EQ(grown.Object().Parent(), f.level) << c.what;

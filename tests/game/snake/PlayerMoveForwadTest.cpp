@@ -169,38 +169,22 @@ TEST(PlayerMoveForwad, InstanceIsTheLiveHeadAfterTheSnapshot) {
     ASSERT_TRUE(f.Step(Key::D));
     EXPECT_EQ(PlayerController::Instance(), f.head);
     ASSERT_EQ(f.retreat->reateatSteps.size(), 1u);
-    engine::SceneObject* snap = f.retreat->reateatSteps[0].Get();
-    ASSERT_NE(snap, nullptr);
-    EXPECT_FALSE(snap->ActiveSelf());
-    EXPECT_EQ(snap->Name(), "Level");
-    EXPECT_EQ(snap->Parent(), f.level->Parent());
-    auto* copyHead = snap->FindChild("Head")->GetComponent<PlayerController>();
-    ASSERT_NE(copyHead, nullptr);
-    EXPECT_NE(copyHead, f.head);
-    EXPECT_TRUE(copyHead->GetTransform().Position().Exactly(At({3, 0}))) << "taken before anything moved";
-    ASSERT_EQ(copyHead->initBodies.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) {
-        PlayerBody* b = copyHead->initBodies[i].Get();
-        ASSERT_NE(b, nullptr);
-        EXPECT_EQ(&b->Object().Parent()->GetTransform(), &snap->GetTransform()) << "points into the copy";
-        EXPECT_EQ(b->Object().Name(), f.segments[i]->Object().Name());
-    }
-
+    EXPECT_EQ(f.head->initBodies.size(), 3u) << "the chain as the step began";
+    // The record is of the live level: putting it back brings the head to where the step began.
+    f.retreat->reateatSteps[0].Restore();
+    EXPECT_TRUE(f.head->GetTransform().Position().Exactly(At({3, 0}))) << "taken before anything moved";
     PlayerController::CheckInstance();
-    EXPECT_EQ(PlayerController::Instance(), f.head) << "the only active head";
+    EXPECT_EQ(PlayerController::Instance(), f.head) << "the only head";
 }
 
-TEST(PlayerMoveForwad, SnapshotHoldsCornerPiecesHidden) {
+TEST(PlayerMoveForwad, CornerPiecesStayShownWhileTheRecordIsTaken) {
     SnakeFixture f(FacingRight());
     f.Start();
     ASSERT_TRUE(f.Step(Key::W));
     ASSERT_EQ(f.Corners().size(), 1u);
-    ASSERT_TRUE(f.Step(Key::W));
-    ASSERT_EQ(f.retreat->reateatSteps.size(), 2u);
-    engine::SceneObject* snap = f.retreat->reateatSteps[1].Get();
-    engine::SceneObject* piece = snap->FindChild("Body0")->FindChild("Corner_Body0");
-    ASSERT_NE(piece, nullptr);
-    EXPECT_FALSE(piece->ActiveSelf());
+    const std::uint64_t hierarchy = f.tw.world.HierarchyVersion();
+    f.head->BackupStep();
+    EXPECT_EQ(f.tw.world.HierarchyVersion(), hierarchy) << "nothing switched off and on again";
     for (engine::SceneObject* live : f.Corners()) EXPECT_TRUE(live->ActiveSelf());
 }
 
