@@ -1153,6 +1153,47 @@ for n, pal in enumerate(SKIN_PALETTES[1:], start=1):
         cell("skins/%d/%s" % (n, name[len("snake/"):]), in_palette(pal, SPRITES[name][0]))
 
 
+# ---------------------------------------------------------------- masks
+#
+# Shapes for sprite masks: only their opaque pixels count, so they are flat white.
+# Registered after the skins so that no skin copies them.
+
+def head_mask():
+    """The head's face, where no other snake piece may draw over the head: from just
+    past where the segment behind reaches into the head's cell (G + E) to a little
+    past the front edge of the cell ahead's pieces (1 + G), the band's width. A new
+    segment made on the head's cell, or a corner piece made where the head turns,
+    thus never hides the eyes or the mouth; the new segment's front end (1 + G + E)
+    is hidden too once the head has made its first advance of the step. A piece of
+    the snake in the cell ahead loses no more than half its outline's width."""
+    cv = cell_canvas()
+    x0, x1 = G + E + 0.01, 1 + G + 0.04
+    cv.shape(lambda x, y: sd_box(x, y, (x0 + x1) / 2, 0.5, (x1 - x0) / 2, T / 2 + 0.02), (255, 255, 255),
+             (x0 - 0.05, 0.0, x1 + 0.05, 1.0))
+    return cv
+
+
+def gate_mask():
+    """Where the gate swallows, for a snake coming in from the left (the gate turns it
+    to the way the head comes in): the gate's whole disc, and ahead of it the band of
+    a piece that has reached the gate's middle, whose front end (1 + G + E past its
+    back) would otherwise stick out beyond the ring. A piece going in is hidden where
+    it is over the gate, so it is seen going into the ring rather than across it."""
+    cv = Canvas(2 * CELL_PX, 2 * CELL_PX, CELL_PX, -0.5, -0.5)
+    x1 = 0.5 + 0.5 + G + E + 0.04
+
+    def d(x, y):
+        disc = sd_circle(x, y, 0.5, 0.5, 0.47)
+        band = sd_box(x, y, (0.5 + x1) / 2, 0.5, (x1 - 0.5) / 2, T / 2 + 0.04)
+        return min(disc, band)
+    cv.shape(d, (255, 255, 255), (-0.05, -0.05, x1 + 0.05, 1.05))
+    return cv
+
+
+cell("masks/head", head_mask)
+cell("masks/gate", gate_mask)
+
+
 def render(name):
     make, sidecar = SPRITES[name]
     cv = make()

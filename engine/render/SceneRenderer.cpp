@@ -57,6 +57,15 @@ raster::Affine SpriteAffine(const View& view, const Transform& t, const SpriteAs
     return m;
 }
 
+// The sprite where the frame draws it: what physics steps move is drawn between their
+// last two poses (World::DrawnLag), the same for sprites and the masks that cut them.
+raster::Affine Drawn(raster::Affine m, const World& world, const View& view, const Transform& t) {
+    const Vec3 lag = world.DrawnLag(t);
+    m.ox += lag.x * view.k;
+    m.oy -= lag.y * view.k;
+    return m;
+}
+
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -94,7 +103,8 @@ void SceneRenderer::Impl::DrawWorld(const World& world, const Camera& camera, Dr
         if (!m->IsActiveAndEnabled()) continue;
         const raster::Texture* tex = TextureOf(m->sprite);
         if (!tex) continue;
-        out.masks.push_back({tex, SpriteAffine(view, m->GetTransform(), *m->sprite, *tex, false, false)});
+        out.masks.push_back({tex, Drawn(SpriteAffine(view, m->GetTransform(), *m->sprite, *tex, false, false), world,
+                                        view, m->GetTransform())});
         maskOwners.push_back(m);
     }
 
@@ -107,7 +117,8 @@ void SceneRenderer::Impl::DrawWorld(const World& world, const Camera& camera, Dr
         c.color = r->color;
         c.texture = tex;
         c.serial = tex->serial;
-        c.toTarget = SpriteAffine(view, r->GetTransform(), *r->sprite, *tex, r->flipX, r->flipY);
+        c.toTarget = Drawn(SpriteAffine(view, r->GetTransform(), *r->sprite, *tex, r->flipX, r->flipY), world, view,
+                           r->GetTransform());
         if (r->maskInteraction != MaskInteraction::None) {
             c.mask = r->maskInteraction == MaskInteraction::VisibleInsideMask ? raster::MaskMode::Inside
                                                                               : raster::MaskMode::Outside;

@@ -99,7 +99,11 @@ engine::FrameTask PlayerBody::FlashSprite(float time, engine::Callback callback)
     t.Rotate(GetCornerAngle(GetPreviousDirection()));
     auto& sr = flash.AddComponent<engine::SpriteRenderer>();
     sr.sprite = turnImg;
-    if (auto* r = renderer.Get()) sr.sortingOrder = r->sortingOrder;
+    if (auto* r = renderer.Get()) {
+        sr.sortingOrder = r->sortingOrder;
+        // Cut like the segment's own image, by the head's face and the gate.
+        sr.maskInteraction = r->maskInteraction;
+    }
     engine::Ref<engine::SceneObject> flashRef(flash);
     co_await engine::WaitSeconds(time);
     if (engine::SceneObject* f = flashRef.Get()) world.Destroy(*f);
