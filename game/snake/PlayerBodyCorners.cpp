@@ -80,10 +80,16 @@ engine::FrameTask PlayerBody::Rotate(Vec3 direction) {
     if (!nextBody) co_return;
     inTurn = true;
     engine::Ref<engine::SceneObject> piece = CreateCorner(GetPreviousDirection(), moveTarget);
+    // Until it arrives and turns, the segment's front end reaches past the bend cell:
+    // the piece's trim (its first child, a mask) hides it there meanwhile.
+    engine::Ref<engine::SceneObject> trim;
+    if (engine::SceneObject* p = piece.Get(); p && p->ChildCount() > 0) trim = &p->Child(0);
+    if (engine::SceneObject* t = trim.Get()) t->SetActive(true);
     engine::Ref<PlayerBody> self(this);
     engine::Callback arrived(
-        [self, piece] {
+        [self, piece, trim] {
             self->LookAtPrevious();
+            if (engine::SceneObject* t = trim.Get()) t->SetActive(false);
             if (engine::SceneObject* p = piece.Get()) p->GetTransform().SetParent(&self->GetTransform());
         },
         [self] { return static_cast<bool>(self); });

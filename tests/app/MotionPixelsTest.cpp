@@ -5,12 +5,15 @@
 //
 // The snake's pixels are found by drawing each frame with the snake alone (the sprites
 // of its sorting band, -1002 to -1000) on the background; the eyes by drawing it once
-// more with the head alone.
+// more with the head alone. MOTION_DUMP=DIR/ writes each snake-alone picture there, to
+// look at a failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,8 +58,12 @@ bool IsSnake(const engine::SpriteRenderer& r) { return r.sortingOrder >= -1002 &
 
 struct Frame {
     std::vector<bool> snake;  // per pixel
+    std::vector<bool> head;   // per pixel: drawn by the head
     bool eyesCovered = false;
     bool falling = false;
+    bool resting = false;
+    std::map<const void*, engine::Vec3> pieces;  // where each piece of the snake is
+    const void* headKey = nullptr;
 };
 
 class Recorder {
@@ -70,7 +77,6 @@ public:
             camera = cam->GetTransform().Position();
             k = kHeight / (2 * cam->orthographicSize);
         }
-        Note(*head);
         // The snake alone, then its head alone, on the camera's background: the level's
         // sprites and the controls would hide parts of it (food and grass draw over it).
         std::vector<engine::Component*> hidden;
@@ -93,12 +99,24 @@ public:
 
         Frame f;
         f.falling = head->IsFalling();
+        f.resting = head->AtRest();
+        f.headKey = head;
+        f.pieces[head] = head->GetTransform().Position();
+        for (const auto& b : head->bodies)
+            if (b) f.pieces[b.Get()] = b->GetTransform().Position();
         f.snake.resize(static_cast<std::size_t>(kWidth) * kHeight);
+        f.head.resize(f.snake.size());
         const std::uint8_t* sky = &snake.rgba[0];  // the top left corner shows no snake
         for (std::size_t i = 0; i < f.snake.size(); ++i) {
             int d = 0;
             for (int c = 0; c < 3; ++c) d += std::abs(snake.rgba[i * 4 + c] - sky[c]);
             f.snake[i] = d > 24;
+            int h = 0, same = 0;
+            for (int c = 0; c < 3; ++c) {
+                h += std::abs(headOnly.rgba[i * 4 + c] - sky[c]);
+                same += std::abs(headOnly.rgba[i * 4 + c] - snake.rgba[i * 4 + c]);
+            }
+            f.head[i] = f.snake[i] && h > 24 && same == 0;
         }
         if (face && face->Visible()) f.eyesCovered = EyesCovered(*head);
         frames.push_back(std::move(f));
@@ -118,26 +136,9 @@ public:
     float k = 1;  // pixels per world unit
     std::string tag;
     std::vector<Frame> frames;
-    // Per piece of the snake: the box its position spans over the frames drawn.
-    std::map<const void*, std::pair<engine::Vec3, engine::Vec3>> spans;
     engine::Vec3 gate{1e9f, 1e9f, 0};
 
 private:
-    void Span(const void* key, engine::Vec3 p) {
-        auto it = spans.find(key);
-        if (it == spans.end()) {
-            spans[key] = {p, p};
-            return;
-        }
-        auto& [lo, hi] = it->second;
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), 0};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), 0};
-    }
-    void Note(const game::PlayerController& head) {
-        Span(&head, head.GetTransform().Position());
-        for (const auto& b : head.bodies)
-            if (b) Span(b.Get(), b->GetTransform().Position());
-    }
     // Anything of the snake drawn over the head's eyes (a 3 x 3 block round each
     // centre) shows as a difference from the picture with the head alone.
     bool EyesCovered(const game::PlayerController& head) const {
@@ -192,26 +193,57 @@ std::vector<int> Parts(const std::vector<bool>& snake) {
     return sizes;
 }
 
+// Background pixels that the snake closes in: not reached from the picture's edge.
+int Holes(const std::vector<bool>& snake) {
+    std::vector<bool> reached(snake.size());
+    std::vector<int> stack;
+    auto push = [&](int x, int y) {
+        const int i = y * kWidth + x;
+        if (snake[i] || reached[i]) return;
+        reached[i] = true;
+        stack.push_back(i);
+    };
+    for (int x = 0; x < kWidth; ++x) push(x, 0), push(x, kHeight - 1);
+    for (int y = 0; y < kHeight; ++y) push(0, y), push(kWidth - 1, y);
+    while (!stack.empty()) {
+        const int i = stack.back();
+        stack.pop_back();
+        const int x = i % kWidth, y = i / kWidth;
+        if (x > 0) push(x - 1, y);
+        if (x + 1 < kWidth) push(x + 1, y);
+        if (y > 0) push(x, y - 1);
+        if (y + 1 < kHeight) push(x, y + 1);
+    }
+    int holes = 0;
+    for (std::size_t i = 0; i < snake.size(); ++i) holes += !snake[i] && !reached[i] ? 1 : 0;
+    return holes;
+}
+
 int TopRow(const std::vector<bool>& snake) {
     for (std::size_t i = 0; i < snake.size(); ++i)
         if (snake[i]) return static_cast<int>(i / kWidth);
     return -1;
 }
 
-TEST(MotionPixels, TheSnakeReadsAsOneBodyInEveryFrame) {
-    const Case cases[] = {
-        {"glide, crawl, turn, tail turn", kBend, {"right", "up", "right", "right"}, 2, 200, 0, false},
-        {"glide, crawl, turn, tail turn", kBend, {"right", "up", "right", "right"}, 2, 200, 2, false},
-        {"eat", kEat, {"right", "right"}, 14, 60, 0, false},
-        {"eat", kEat, {"right", "right"}, 14, 60, 3, false},
-        {"fall", kDrop, {"right", "right", "right"}, 70, 105, 0, true},
-        {"fall", kDrop, {"right", "right", "right"}, 70, 105, 1, true},
-        {"gate entry", kGate, {"right", "right"}, 14, 110, 0, false},
-        {"gate entry", kGate, {"right", "right"}, 14, 110, 2, false},
-    };
+const Case kCases[] = {
+    {"glide, crawl, turn, tail turn", kBend, {"right", "up", "right", "right"}, 2, 200, 0, false},
+    {"glide, crawl, turn, tail turn", kBend, {"right", "up", "right", "right"}, 2, 200, 2, false},
+    {"eat", kEat, {"right", "right"}, 2, 60, 0, false},
+    {"eat", kEat, {"right", "right"}, 2, 60, 3, false},
+    {"fall", kDrop, {"right", "right", "right"}, 2, 105, 0, true},
+    {"fall", kDrop, {"right", "right", "right"}, 2, 105, 1, true},
+    {"gate entry", kGate, {"right", "right"}, 2, 110, 0, false},
+    {"gate entry", kGate, {"right", "right"}, 2, 110, 2, false},
+};
+
+// One case a test, so that the cases run side by side.
+class MotionPixels : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(MotionPixels, TheSnakeReadsAsOneBodyInEveryFrame) {
     const std::string assets = testing_support::TestWorld::AssetsDir();
     testing_support::TempDir dir;
-    for (const Case& c : cases) {
+    {
+        const Case& c = kCases[GetParam()];
         SCOPED_TRACE(std::string(c.what) + ", skin " + std::to_string(c.skin));
         const std::string path = dir / "level.txt";
         testing_support::WriteBytes(path, c.level);
@@ -247,9 +279,31 @@ TEST(MotionPixels, TheSnakeReadsAsOneBodyInEveryFrame) {
         world.SetRenderer(nullptr);
         ASSERT_EQ(rec.frames.size(), static_cast<std::size_t>(c.to - c.from + 1));
 
-        // Where the snake may be drawn: each piece's cells over the range, a little wider
-        // for the overlap into the cell ahead and the rounding of the edges.
-        const float margin = 0.5f * kCell + 0.2f * kCell;
+        // Where the snake may be drawn: in a frame between two frames at rest (or the ends of
+        // the range), the box of each piece's cells at those two frames, which holds its
+        // glide or fall. The pieces reach past those cells by their edge's smoothing only
+        // (a piece's front end lies in the cell of the piece ahead); the head, swinging
+        // round a corner of its cell, by half a cell past its own.
+        std::vector<std::size_t> rests;
+        for (std::size_t n = 0; n < rec.frames.size(); ++n)
+            if (n == 0 || n + 1 == rec.frames.size() || rec.frames[n].resting) rests.push_back(n);
+        auto allowed = [&](std::size_t n, engine::Vec3 w, bool head) {
+            const std::size_t b = *std::lower_bound(rests.begin(), rests.end(), n);
+            const std::size_t a = b == n ? n : *(std::lower_bound(rests.begin(), rests.end(), n) - 1);
+            for (const auto& [piece, at] : rec.frames[n].pieces) {
+                const float margin = 0.5f * kCell + (head && piece == rec.frames[n].headKey ? 0.5f : 0.03f) * kCell;
+                engine::Vec3 lo = at, hi = at;
+                for (std::size_t k : {a, b}) {
+                    auto it = rec.frames[k].pieces.find(piece);
+                    if (it == rec.frames[k].pieces.end()) continue;  // made in this step (eating)
+                    lo = {std::min(lo.x, it->second.x), std::min(lo.y, it->second.y), 0};
+                    hi = {std::max(hi.x, it->second.x), std::max(hi.y, it->second.y), 0};
+                }
+                if (w.x >= lo.x - margin && w.x <= hi.x + margin && w.y >= lo.y - margin && w.y <= hi.y + margin)
+                    return true;
+            }
+            return false;
+        };
         std::vector<int> tops;
         for (std::size_t n = 0; n < rec.frames.size(); ++n) {
             const Frame& f = rec.frames[n];
@@ -260,25 +314,20 @@ TEST(MotionPixels, TheSnakeReadsAsOneBodyInEveryFrame) {
             const bool split = parts.size() > 1 && parts[1] > 6;
             EXPECT_FALSE(split) << "frame " << number << ": the snake is drawn in " << parts.size()
                                 << " parts, the second of " << parts[1] << " pixels";
+            EXPECT_LE(Holes(f.snake), 2) << "frame " << number << ": the background shows through the snake";
             int outside = 0, overGate = 0;
             for (int i = 0; i < kWidth * kHeight; ++i) {
                 if (!f.snake[i]) continue;
                 const engine::Vec3 w = rec.ToWorld(i % kWidth, i / kWidth);
                 // Going in, a piece goes into the ring, not across it.
                 overGate += engine::Distance(w, rec.gate) < 0.45f * kCell ? 1 : 0;
-                bool in = false;
-                for (const auto& [piece, span] : rec.spans)
-                    in = in || (w.x >= span.first.x - margin && w.x <= span.second.x + margin &&
-                                w.y >= span.first.y - margin && w.y <= span.second.y + margin);
-                outside += in ? 0 : 1;
+                outside += allowed(n, w, f.head[i]) ? 0 : 1;
             }
             EXPECT_EQ(outside, 0) << "frame " << number << ": snake pixels away from its cells";
             EXPECT_EQ(overGate, 0) << "frame " << number << ": snake pixels drawn over the gate";
             tops.push_back(f.falling ? TopRow(f.snake) : -1);
         }
-        if (std::getenv("MOTION_TOPS"))
-            for (std::size_t n = 0; n < tops.size(); ++n) std::printf("%lld %d\n", c.from + (long long)n, tops[n]);
-        if (!c.fall) continue;
+        if (!c.fall) return;
         // Frame to frame within each run of falling frames, leaving out two at either end:
         // the snake is declared falling a step before it sinks, and it lands mid-frame.
         std::vector<int> advances;
@@ -297,6 +346,14 @@ TEST(MotionPixels, TheSnakeReadsAsOneBodyInEveryFrame) {
             EXPECT_NEAR(advances[n], median, 1) << "advance " << n << " of the fall";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Motions, MotionPixels, testing::Range<std::size_t>(0, std::size(kCases)),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             std::string name;
+                             for (const char* p = kCases[info.param].what; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name + "Skin" + std::to_string(kCases[info.param].skin);
+                         });
 
 }  // namespace
 }  // namespace app
