@@ -358,17 +358,17 @@ def corner_shade(cv, base, tail_arm=False):
         cv.paint(arm, (G - 0.02, 1 - G - 0.02, 1 - G + 0.02, x_end + 0.02))
 
 
-def corner_piece(base):
+def corner_piece(base, arm=True):
     """The piece drawn over a bend cell: the corner square, and a short arm out of it
     up to where the pieces of the cell ahead begin (1 + G). The arm joins the bend to
     the piece ahead while the segment coming into the bend still faces the way in (it
-    turns when it arrives); at rest it lies over that segment's own front. It stops
-    short of a straight piece's front end so that it hardly shows above the head in
-    the frames where the head has only begun to swing out of the bend. The
-    corner's first frame when it swings in ("half") is the same whole piece: a corner
-    cut in half has nothing under its outer half, and the sky would show there."""
+    turns when it arrives); at rest it lies over that segment's own front. The
+    animators show the piece first without its arm ("half", arm False) for a twelfth
+    of a second: when the head has only begun to swing out of the bend, the arm's open
+    end would show above it. That first frame is still the whole corner: a corner cut
+    in half has nothing under its outer half, and the sky would show there."""
     cv = cell_canvas()
-    corner_shade(cv, base, tail_arm=True)
+    corner_shade(cv, base, tail_arm=arm)
     return cv
 
 
@@ -1003,8 +1003,8 @@ cell("snake/body_even", lambda: body_piece(SNAKE_EVEN))
 cell("snake/body_odd", lambda: body_piece(SNAKE_ODD))
 cell("snake/corner_even", lambda: corner_piece(SNAKE_EVEN))
 cell("snake/corner_odd", lambda: corner_piece(SNAKE_ODD))
-cell("snake/corner_even_half", lambda: corner_piece(SNAKE_EVEN))
-cell("snake/corner_odd_half", lambda: corner_piece(SNAKE_ODD))
+cell("snake/corner_even_half", lambda: corner_piece(SNAKE_EVEN, False))
+cell("snake/corner_odd_half", lambda: corner_piece(SNAKE_ODD, False))
 cell("snake/tail", tail)
 cell("snake/tail_turn", tail_turn)
 

@@ -112,7 +112,12 @@ engine::FrameTask PlayerBody::FlashSprite(float time, engine::Callback callback)
     }
     engine::Ref<engine::SceneObject> flashRef(flash);
     co_await engine::WaitSeconds(time);
-    if (engine::SceneObject* f = flashRef.Get()) world.Destroy(*f);
+    if (engine::SceneObject* f = flashRef.Get()) {
+        // Gone at the end of the frame, but not drawn in it: the tail turns under it
+        // now, and the flash's open side would show where the tail has just left.
+        if (auto* r = f->GetComponent<engine::SpriteRenderer>()) r->SetEnabled(false);
+        world.Destroy(*f);
+    }
     callback.Invoke();
 }
 

@@ -58,6 +58,7 @@ bool IsSnake(const engine::SpriteRenderer& r) { return r.sortingOrder >= -1002 &
 
 struct Frame {
     std::vector<bool> snake;  // per pixel
+    std::vector<bool> dark;   // per pixel: as dark as the snake's outline
     std::vector<bool> head;   // per pixel: drawn by the head
     bool eyesCovered = false;
     bool falling = false;
@@ -106,11 +107,14 @@ public:
             if (b) f.pieces[b.Get()] = b->GetTransform().Position();
         f.snake.resize(static_cast<std::size_t>(kWidth) * kHeight);
         f.head.resize(f.snake.size());
+        f.dark.resize(f.snake.size());
         const std::uint8_t* sky = &snake.rgba[0];  // the top left corner shows no snake
         for (std::size_t i = 0; i < f.snake.size(); ++i) {
             int d = 0;
             for (int c = 0; c < 3; ++c) d += std::abs(snake.rgba[i * 4 + c] - sky[c]);
             f.snake[i] = d > 24;
+            const std::uint8_t* q = &snake.rgba[i * 4];
+            f.dark[i] = f.snake[i] && 0.299f * q[0] + 0.587f * q[1] + 0.114f * q[2] < 95;
             int h = 0, same = 0;
             for (int c = 0; c < 3; ++c) {
                 h += std::abs(headOnly.rgba[i * 4 + c] - sky[c]);
@@ -219,6 +223,24 @@ int Holes(const std::vector<bool>& snake) {
     return holes;
 }
 
+// Edge pixels of the snake (beside the background) with no outline within two pixels:
+// an open end of a piece, away from gate, whose mask cuts pieces without an outline.
+int OpenEdge(const Frame& f, const Recorder& rec) {
+    int open = 0;
+    for (int y = 2; y + 2 < kHeight; ++y)
+        for (int x = 2; x + 2 < kWidth; ++x) {
+            const int i = y * kWidth + x;
+            if (!f.snake[i]) continue;
+            if (f.snake[i - 1] && f.snake[i + 1] && f.snake[i - kWidth] && f.snake[i + kWidth]) continue;
+            if (engine::Distance(rec.ToWorld(x, y), rec.gate) < kCell) continue;
+            bool lined = false;
+            for (int dy = -2; dy <= 2 && !lined; ++dy)
+                for (int dx = -2; dx <= 2 && !lined; ++dx) lined = f.dark[i + dy * kWidth + dx];
+            open += lined ? 0 : 1;
+        }
+    return open;
+}
+
 int TopRow(const std::vector<bool>& snake) {
     for (std::size_t i = 0; i < snake.size(); ++i)
         if (snake[i]) return static_cast<int>(i / kWidth);
@@ -315,6 +337,7 @@ TEST_P(MotionPixels, TheSnakeReadsAsOneBodyInEveryFrame) {
             EXPECT_FALSE(split) << "frame " << number << ": the snake is drawn in " << parts.size()
                                 << " parts, the second of " << parts[1] << " pixels";
             EXPECT_LE(Holes(f.snake), 2) << "frame " << number << ": the background shows through the snake";
+            EXPECT_LE(OpenEdge(f, rec), 2) << "frame " << number << ": an edge of the snake without its outline";
             int outside = 0, overGate = 0;
             for (int i = 0; i < kWidth * kHeight; ++i) {
                 if (!f.snake[i]) continue;
