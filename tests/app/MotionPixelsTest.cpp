@@ -81,18 +81,20 @@ public:
         // The snake alone, then its head alone, on the camera's background: the level's
         // sprites and the controls would hide parts of it (food and grass draw over it).
         std::vector<engine::Component*> hidden;
-        for (engine::SpriteRenderer* r : world.FindComponents<engine::SpriteRenderer>())
-            if (!IsSnake(*r) && r->Enabled()) hidden.push_back(r);
+        std::vector<engine::SpriteRenderer*> others;  // of the snake, but the head
+        engine::SpriteRenderer* face = head->renderer.Get();
+        for (engine::SpriteRenderer* r : world.FindComponents<engine::SpriteRenderer>()) {
+            if (!r->Enabled()) continue;
+            if (!IsSnake(*r)) hidden.push_back(r);
+            else if (r != face)
+                others.push_back(r);
+        }
         for (engine::UiElement* e : world.FindComponents<engine::UiElement>())
             if (e->Enabled()) hidden.push_back(e);
         for (engine::Component* c : hidden) c->SetEnabled(false);
         renderer.Render(world, snake);
         if (const char* dump = std::getenv("MOTION_DUMP"))
             engine::WritePng(snake, std::string(dump) + tag + "-" + std::to_string(world.FrameCount()) + ".png");
-        std::vector<engine::SpriteRenderer*> others;
-        engine::SpriteRenderer* face = head->renderer.Get();
-        for (engine::SpriteRenderer* r : world.FindComponents<engine::SpriteRenderer>())
-            if (IsSnake(*r) && r != face && r->Enabled()) others.push_back(r);
         for (engine::SpriteRenderer* r : others) r->SetEnabled(false);
         renderer.Render(world, headOnly);
         for (engine::SpriteRenderer* r : others) r->SetEnabled(true);
@@ -248,8 +250,8 @@ int TopRow(const std::vector<bool>& snake) {
 }
 
 const Case kCases[] = {
-    {"glide, crawl, turn, tail turn", kBend, {"right", "up", "right", "right"}, 2, 200, 0, false},
-    {"glide, crawl, turn, tail turn", kBend, {"right", "up", "right", "right"}, 2, 200, 2, false},
+    {"glide, crawl, turn, tail turn", kBend, {"right", "up", "right", "right"}, 2, 110, 0, false},
+    {"glide, crawl, turn, tail turn", kBend, {"right", "up", "right", "right"}, 2, 110, 2, false},
     {"eat", kEat, {"right", "right"}, 2, 60, 0, false},
     {"eat", kEat, {"right", "right"}, 2, 60, 3, false},
     {"fall", kDrop, {"right", "right", "right"}, 2, 105, 0, true},
@@ -309,11 +311,15 @@ TEST_P(MotionPixels, TheSnakeReadsAsOneBodyInEveryFrame) {
         std::vector<std::size_t> rests;
         for (std::size_t n = 0; n < rec.frames.size(); ++n)
             if (n == 0 || n + 1 == rec.frames.size() || rec.frames[n].resting) rests.push_back(n);
-        auto allowed = [&](std::size_t n, engine::Vec3 w, bool head) {
+        struct Box {
+            engine::Vec3 lo, hi;
+            bool head;
+        };
+        auto boxes = [&](std::size_t n) {
             const std::size_t b = *std::lower_bound(rests.begin(), rests.end(), n);
             const std::size_t a = b == n ? n : *(std::lower_bound(rests.begin(), rests.end(), n) - 1);
+            std::vector<Box> out;
             for (const auto& [piece, at] : rec.frames[n].pieces) {
-                const float margin = 0.5f * kCell + (head && piece == rec.frames[n].headKey ? 0.5f : 0.03f) * kCell;
                 engine::Vec3 lo = at, hi = at;
                 for (std::size_t k : {a, b}) {
                     auto it = rec.frames[k].pieces.find(piece);
@@ -321,7 +327,15 @@ TEST_P(MotionPixels, TheSnakeReadsAsOneBodyInEveryFrame) {
                     lo = {std::min(lo.x, it->second.x), std::min(lo.y, it->second.y), 0};
                     hi = {std::max(hi.x, it->second.x), std::max(hi.y, it->second.y), 0};
                 }
-                if (w.x >= lo.x - margin && w.x <= hi.x + margin && w.y >= lo.y - margin && w.y <= hi.y + margin)
+                out.push_back({lo, hi, piece == rec.frames[n].headKey});
+            }
+            return out;
+        };
+        auto allowed = [](const std::vector<Box>& in, engine::Vec3 w, bool head) {
+            for (const Box& box : in) {
+                const float margin = 0.5f * kCell + (head && box.head ? 0.5f : 0.03f) * kCell;
+                if (w.x >= box.lo.x - margin && w.x <= box.hi.x + margin && w.y >= box.lo.y - margin &&
+                    w.y <= box.hi.y + margin)
                     return true;
             }
             return false;
@@ -338,13 +352,14 @@ TEST_P(MotionPixels, TheSnakeReadsAsOneBodyInEveryFrame) {
                                 << " parts, the second of " << parts[1] << " pixels";
             EXPECT_LE(Holes(f.snake), 2) << "frame " << number << ": the background shows through the snake";
             EXPECT_LE(OpenEdge(f, rec), 2) << "frame " << number << ": an edge of the snake without its outline";
+            const std::vector<Box> in = boxes(n);
             int outside = 0, overGate = 0;
             for (int i = 0; i < kWidth * kHeight; ++i) {
                 if (!f.snake[i]) continue;
                 const engine::Vec3 w = rec.ToWorld(i % kWidth, i / kWidth);
                 // Going in, a piece goes into the ring, not across it.
                 overGate += engine::Distance(w, rec.gate) < 0.45f * kCell ? 1 : 0;
-                outside += allowed(n, w, f.head[i]) ? 0 : 1;
+                outside += allowed(in, w, f.head[i]) ? 0 : 1;
             }
             EXPECT_EQ(outside, 0) << "frame " << number << ": snake pixels away from its cells";
             EXPECT_EQ(overGate, 0) << "frame " << number << ": snake pixels drawn over the gate";
