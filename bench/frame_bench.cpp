@@ -14,8 +14,11 @@
 #include "engine/io/Folders.h"
 #include "engine/io/Platform.h"
 #include "engine/loop/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/Sprites.h"
+#include "engine/scene/Transform.h"
 #include "game/flow/LevelManager.h"
 #include "game/frame/GameManager.h"
 #include "game/level/LevelSlot.h"
@@ -126,6 +129,42 @@ void BM_PlayDraw(benchmark::State& state) {
     state.counters["steps"] = static_cast<double>(p.steps);
 }
 BENCHMARK(BM_PlayDraw)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+// What drawing the poses between physics steps adds to a frame: the lag of every sprite
+// of the scene (World::DrawnLag, asked once per sprite per frame) while the snake falls,
+// the case in which it is not zero, against the same walk of the sprites asking nothing.
+void BM_DrawnLag(benchmark::State& state) {
+    Play p;
+    const bool ask = state.range(0) != 0;
+    std::vector<engine::SpriteRenderer*> sprites = p.world->FindComponents<engine::SpriteRenderer>();
+    float sum = 0;
+    long lagging = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game::PlayerController* head = game::PlayerController::Instance();
+        // Kept falling: lifted two cells whenever it has landed, and let go.
+        if (head && head->AtRest()) {
+            auto lift = [](engine::Transform& t) { t.SetPosition(t.Position() + engine::Vec3(0, 1.2f, 0)); };
+            lift(head->GetTransform());
+            for (auto& b : head->bodies)
+                if (b) lift(b->GetTransform());
+            head->SetIsFalling(true);
+        }
+        p.world->RunFrame();
+        lagging += p.world->GetPhysics().Lagging() ? 1 : 0;
+        if (p.Ended()) {
+            p.Reload();
+            sprites = p.world->FindComponents<engine::SpriteRenderer>();
+        }
+        state.ResumeTiming();
+        for (engine::SpriteRenderer* r : sprites)
+            sum += ask ? p.world->DrawnLag(r->GetTransform()).y : static_cast<float>(r->GetTransform().ChangedAt());
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["sprites"] = static_cast<double>(sprites.size());
+    state.counters["lagging"] = benchmark::Counter(static_cast<double>(lagging), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DrawnLag)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

@@ -311,9 +311,10 @@ def body_piece(base):
     return cv
 
 
-def corner_shade(cv, base, half=False, tail_arm=False):
-    """The corner square's pixels, and for the tail's turning image the straight arm
-    above it that the tail will fill once turned."""
+def corner_shade(cv, base, tail_arm=False):
+    """The corner square's pixels, and with tail_arm the straight arm above it: "tail"
+    for the tail's turning image, the length the tail will fill once turned, any other
+    true value the corner's short arm into the cell ahead."""
     aa = cv.aa
     f = 0.06  # the fillet in the inner corner, outside the square
 
@@ -325,8 +326,6 @@ def corner_shade(cv, base, half=False, tail_arm=False):
                 # Past the top join the segment under the piece goes on with the same
                 # shading; a little overlap there hides the edge's anti-aliasing.
                 c = min(c, cv.cov(y - (1 - G) - 1.5 * aa))
-            if half:
-                c = min(c, cv.cov(((x - G) - (1 - G - y)) / math.sqrt(2)))
             if c <= 0:
                 return None
             if y > 1 - G:  # the overlap above the square: straight shading
@@ -336,7 +335,7 @@ def corner_shade(cv, base, half=False, tail_arm=False):
             return snake_colour(base, u, d, aa) + (c,)
         if tail_arm and y > 1 - G and G - aa <= x <= 1 - G + aa:
             return None  # drawn by the arm below
-        if not half and G - f <= x <= G + aa and 1 - G - aa <= y <= 1 - G + f:
+        if G - f <= x <= G + aa and 1 - G - aa <= y <= 1 - G + f:
             dist = math.hypot(x - (G - f), y - (1 - G + f)) - f
             c = min(cv.cov(-dist), cv.cov(x - G), cv.cov((1 - G) - y))
             if c <= 0:
@@ -345,7 +344,7 @@ def corner_shade(cv, base, half=False, tail_arm=False):
         return None
     cv.paint(shade, (G - 0.08, G - 0.02, 1 - G + 0.02, 1 - G + 0.08))
     if tail_arm:
-        x_end = 1 + G + E
+        x_end = 1 + G + E if tail_arm == "tail" else 1 + G + 2 * aa
 
         def arm(x, y):
             if y <= 1 - G - aa:
@@ -359,15 +358,23 @@ def corner_shade(cv, base, half=False, tail_arm=False):
         cv.paint(arm, (G - 0.02, 1 - G - 0.02, 1 - G + 0.02, x_end + 0.02))
 
 
-def corner_piece(base, half=False):
+def corner_piece(base, arm=True):
+    """The piece drawn over a bend cell: the corner square, and a short arm out of it
+    up to where the pieces of the cell ahead begin (1 + G). The arm joins the bend to
+    the piece ahead while the segment coming into the bend still faces the way in (it
+    turns when it arrives); at rest it lies over that segment's own front. The
+    animators show the piece first without its arm ("half", arm False) for a twelfth
+    of a second: when the head has only begun to swing out of the bend, the arm's open
+    end would show above it. That first frame is still the whole corner: a corner cut
+    in half has nothing under its outer half, and the sky would show there."""
     cv = cell_canvas()
-    corner_shade(cv, base, half)
+    corner_shade(cv, base, tail_arm=arm)
     return cv
 
 
 def tail_turn():
     cv = cell_canvas()
-    corner_shade(cv, SNAKE_EVEN, tail_arm=True)
+    corner_shade(cv, SNAKE_EVEN, tail_arm="tail")
     return cv
 
 
@@ -996,8 +1003,8 @@ cell("snake/body_even", lambda: body_piece(SNAKE_EVEN))
 cell("snake/body_odd", lambda: body_piece(SNAKE_ODD))
 cell("snake/corner_even", lambda: corner_piece(SNAKE_EVEN))
 cell("snake/corner_odd", lambda: corner_piece(SNAKE_ODD))
-cell("snake/corner_even_half", lambda: corner_piece(SNAKE_EVEN, True))
-cell("snake/corner_odd_half", lambda: corner_piece(SNAKE_ODD, True))
+cell("snake/corner_even_half", lambda: corner_piece(SNAKE_EVEN, False))
+cell("snake/corner_odd_half", lambda: corner_piece(SNAKE_ODD, False))
 cell("snake/tail", tail)
 cell("snake/tail_turn", tail_turn)
 
@@ -1151,6 +1158,60 @@ SNAKE_PARTS = [name for name in SPRITES if name.startswith("snake/")]
 for n, pal in enumerate(SKIN_PALETTES[1:], start=1):
     for name in SNAKE_PARTS:
         cell("skins/%d/%s" % (n, name[len("snake/"):]), in_palette(pal, SPRITES[name][0]))
+
+
+# ---------------------------------------------------------------- masks
+#
+# Shapes for sprite masks: only their opaque pixels count, so they are flat white.
+# Registered after the skins so that no skin copies them.
+
+def head_mask():
+    """The head's face, where no other snake piece may draw over the head: from just
+    past where the segment behind reaches into the head's cell (G + E) to a little
+    past the front edge of the cell ahead's pieces (1 + G), the band's width. A new
+    segment made on the head's cell, or a corner piece made where the head turns,
+    thus never hides the eyes or the mouth; the new segment's front end (1 + G + E)
+    is hidden too once the head has made its first advance of the step. A piece of
+    the snake in the cell ahead loses no more than half its outline's width."""
+    cv = cell_canvas()
+    x0, x1 = G + E + 0.01, 1 + G + 0.04
+    cv.shape(lambda x, y: sd_box(x, y, (x0 + x1) / 2, 0.5, (x1 - x0) / 2, T / 2 + 0.02), (255, 255, 255),
+             (x0 - 0.05, 0.0, x1 + 0.05, 1.0))
+    return cv
+
+
+def gate_mask():
+    """Where the gate swallows, for a snake coming in from the left (the gate turns it
+    to the way the head comes in): the gate's whole disc, and ahead of it the band of
+    a piece that has reached the gate's middle, whose front end (1 + G + E past its
+    back) would otherwise stick out beyond the ring. A piece going in is hidden where
+    it is over the gate, so it is seen going into the ring rather than across it."""
+    cv = Canvas(2 * CELL_PX, 2 * CELL_PX, CELL_PX, -0.5, -0.5)
+    x1 = 0.5 + 0.5 + G + E + 0.04
+
+    def d(x, y):
+        disc = sd_circle(x, y, 0.5, 0.5, 0.47)
+        band = sd_box(x, y, (0.5 + x1) / 2, 0.5, (x1 - 0.5) / 2, T / 2 + 0.04)
+        return min(disc, band)
+    cv.shape(d, (255, 255, 255), (-0.05, -0.05, x1 + 0.05, 1.05))
+    return cv
+
+
+def corner_trim():
+    """Past the outer side of a bend cell, across from the way in: a segment gliding
+    into the bend still faces the way in until it arrives, and its front end (to
+    1 + G + E) would stick out there beyond the corner square. Shown only during
+    that glide, so a piece in the next cell loses its edge for those frames only."""
+    cv = cell_canvas()
+    x0, x1 = 1 - G + 0.005, 1 + G + E + 0.03
+    cv.shape(lambda x, y: sd_box(x, y, (x0 + x1) / 2, 0.5, (x1 - x0) / 2, T / 2 + 0.03), (255, 255, 255),
+             (x0 - 0.05, 0.0, x1 + 0.05, 1.0))
+    return cv
+
+
+cell("masks/head", head_mask)
+cell("masks/corner_trim", corner_trim)
+cell("masks/gate", gate_mask)
 
 
 def render(name):

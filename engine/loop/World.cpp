@@ -38,6 +38,14 @@ World::~World() {
 
 World* World::Current() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
 
+Vec3 World::DrawnLag(const Transform& t) const {
+    if (!physics->Lagging()) return Vec3::Zero();
+    // The frame is drawn at the game time it ends at: the steps owed by then have run.
+    const double now = static_cast<double>(frame) * settings.frameTime;
+    const float alpha = static_cast<float>((now - physicsTime) / settings.physicsStep);
+    return physics->DrawnLag(t.Object(), alpha);
+}
+
 float World::DeltaTime() const { return inPhysics ? settings.physicsStep : static_cast<float>(settings.frameTime); }
 
 Vec3 World::Gravity() const { return physics->Gravity(); }
@@ -436,6 +444,7 @@ void World::RunFrame() {
         physicsTime += settings.physicsStep;
         FlushStarts();
         inPhysics = true;
+        physics->BeginStep();
         Dispatch(Hook::PhysicsStep);
         physics->Step(settings.physicsStep);
         inPhysics = false;
@@ -447,6 +456,7 @@ void World::RunFrame() {
 
     tasks.ResumeDue(frame, time);
 
+    if (physics->Lagging()) ++drawnLagVersion;
     if (renderer) renderer(*this);
 
     EndOfFrame();

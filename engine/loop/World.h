@@ -155,6 +155,14 @@ public:
     /// Duration of the current frame in seconds; inside physics-step work, one physics step.
     float DeltaTime() const;
     float PhysicsStepLength() const { return settings.physicsStep; }
+    /// Where to draw t's object relative to its pose now: what the latest physics step
+    /// moved is drawn between its poses before and after that step, by how far game time
+    /// has gone toward the next step (Physics::DrawnLag). The rules, ray casts and scene
+    /// dumps see the poses themselves. Zero when the latest step moved nothing there.
+    Vec3 DrawnLag(const Transform& t) const;
+    /// Bumped in each frame in which some drawn pose lags its object's pose: a cache of
+    /// drawn poses keyed on transform versions must also watch this one.
+    std::uint64_t DrawnLagVersion() const { return drawnLagVersion; }
     Vec3 Gravity() const;
     const WorldSettings& Settings() const { return settings; }
 
@@ -274,6 +282,7 @@ private:
     long long frame = 0;
     double time = 0;
     double physicsTime = 0;  // game time that physics has caught up with
+    std::uint64_t drawnLagVersion = 0;
     bool inPhysics = false;
 
     // The components with a frame or physics-step hook, active and enabled, in hierarchy

@@ -53,6 +53,11 @@ bool HasRigidbodyAbove(const SceneObject& obj) {
 
 bool SameQuat(const Quat& a, const Quat& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 
+// Displacements longer than this in one step are jumps (a snap after a reset, an undo
+// putting a copy back), drawn at once rather than swept across the frames: a fall
+// sinks 0.196 a step and the snap that ends it is under half a cell.
+constexpr float kLongestDrawnStep = 0.6f;
+
 bool IdBelow(const std::unique_ptr<Entry>& e, std::uint64_t id) { return e->collider->Id() < id; }
 
 }  // namespace
@@ -81,6 +86,16 @@ struct Physics::Impl {
     std::vector<PairKey> touching;                 // sorted; the pairs that touched at the latest step
     unsigned bodiesVersion = 1;                    // bumped when a Rigidbody comes or goes
     std::uint64_t syncedPose = ~std::uint64_t{0};  // the world's pose version at the latest Sync
+
+    // The moving bodies of the latest step: from BeginStep their positions before it,
+    // after Step only those it moved, with the displacement back to where they were.
+    struct Moved {
+        const SceneObject* object = nullptr;  // compared only; ref says whether it still lives
+        Ref<SceneObject> ref;
+        Vec3 back;
+    };
+    std::vector<Moved> moved;
+    bool stepBegun = false;
 };
 
 void Physics::Impl::SyncEntry(Entry& e, bool fresh, bool anyMoved) {
@@ -204,10 +219,47 @@ void Physics::SyncTransforms() { impl->Sync(); }
 
 std::size_t Physics::ColliderCount() const { return impl->entries.size(); }
 
+void Physics::BeginStep() {
+    auto& moved = impl->moved;
+    moved.clear();
+    impl->stepBegun = true;
+    for (auto& e : impl->entries) {
+        if (!e->moving) continue;
+        const SceneObject& obj = e->collider->Object();
+        moved.push_back({&obj, Ref<SceneObject>(const_cast<SceneObject&>(obj)), obj.GetTransform().Position()});
+    }
+}
+
 void Physics::Step(float dt) {
     impl->Sync();
     impl->box2d.Step(dt, 1, 1);
     impl->Report();
+    if (!impl->stepBegun) return;
+    impl->stepBegun = false;
+    // Contact reports may have snapped what fell: the step's displacement includes that.
+    auto& moved = impl->moved;
+    std::size_t kept = 0;
+    for (auto& m : moved) {
+        const SceneObject* obj = m.ref.Get();
+        if (!obj) continue;
+        const Vec3 back = m.back - obj->GetTransform().Position();
+        if (back.Exactly(Vec3::Zero()) || back.Length() > kLongestDrawnStep) continue;
+        m.back = back;
+        moved[kept++] = std::move(m);
+    }
+    moved.resize(kept);
+}
+
+bool Physics::Lagging() const { return !impl->moved.empty() && !impl->stepBegun; }
+
+Vec3 Physics::DrawnLag(const SceneObject& obj, float alpha) const {
+    if (!Lagging()) return Vec3::Zero();
+    // The nearest moved body at or above obj: its displacement is in world units and
+    // already holds whatever its own parents did.
+    for (const SceneObject* o = &obj; o; o = o->Parent())
+        for (const auto& m : impl->moved)
+            if (m.object == o && m.ref.Get() == o) return m.back * (1 - std::clamp(alpha, 0.0f, 1.0f));
+    return Vec3::Zero();
 }
 
 // --- contact reports ----------------------------------------------------------

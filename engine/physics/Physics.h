@@ -62,6 +62,20 @@ public:
     /// One physics step of dt seconds: sync transforms, step Box2D, then the reports.
     void Step(float dt);
 
+    /// Notes where the moving bodies are before a physics step's callbacks move them
+    /// (the world calls it first thing in each step). With Step's end it gives each
+    /// body's displacement over the step, which the drawing spreads over the frames
+    /// up to the next step: what moves by physics steps (falls) is drawn at a pose
+    /// between the last two steps instead of jumping once a step.
+    void BeginStep();
+    /// How far from its pose now to draw obj (a moving body, or anything under one):
+    /// the part of the latest step's displacement not yet shown at alpha, the fraction
+    /// (0 to 1) of a step that game time has gone past that step. Zero for what the
+    /// latest step left in place, and for jumps longer than a cell (a level reset).
+    Vec3 DrawnLag(const SceneObject& obj, float alpha) const;
+    /// Whether the latest step moved any body: only then can DrawnLag be other than zero.
+    bool Lagging() const;
+
     /// The first collider on a layer of mask along the ray from (x, y) within length world units.
     RayHit RayCast(float x, float y, float dx, float dy, float length, LayerSet mask) const;
 

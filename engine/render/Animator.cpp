@@ -105,6 +105,15 @@ void Animator::EnterState(int index) {
     }
 }
 
+void Animator::ShowEnd() {
+    EnsureBound();
+    if (!bound) return;
+    Evaluate();
+    if (state < 0 || bound->states[state].loop) return;
+    stateTime = Length(state);
+    ApplySprite();
+}
+
 void Animator::Evaluate() {
     if (evaluating || !bound) return;
     evaluating = true;

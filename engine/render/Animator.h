@@ -40,6 +40,11 @@ public:
     /// False for a name the controller has no boolean of.
     bool GetBool(const std::string& name);
 
+    /// Takes what transitions the parameters allow now and shows the state reached as played
+    /// out (its last frame, its events not fired): a piece put back where it had come to
+    /// rest shows the look it had ended on, not its state's first frames again.
+    void ShowEnd();
+
     /// The state playing now; "" without a controller.
     const std::string& CurrentState() const;
     /// The sprite of the frame showing now; empty without a controller.

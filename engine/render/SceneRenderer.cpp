@@ -59,6 +59,14 @@ raster::Affine SpriteAffine(const View& view, const Transform& t, const SpriteAs
     return m;
 }
 
+// The sprite where the frame draws it: what physics steps move is drawn between their
+// last two poses (World::DrawnLag), the same for sprites and the masks that cut them.
+raster::Affine Drawn(raster::Affine m, Vec3 lag, const View& view) {
+    m.ox += lag.x * view.k;
+    m.oy -= lag.y * view.k;
+    return m;
+}
+
 bool SameAffine(const raster::Affine& a, const raster::Affine& b) {
     return a.ox == b.ox && a.oy == b.oy && a.ux == b.ux && a.uy == b.uy && a.tx == b.tx && a.ty == b.ty;
 }
@@ -87,6 +95,7 @@ struct SpriteItem {
     int order = 0;
     MaskInteraction mask = MaskInteraction::None;
     std::uint64_t placedAt = 0;
+    bool lagged = false;                       // placed off its pose, between two physics steps
     const raster::Texture* texture = nullptr;  // nullptr: not drawn
     raster::Affine toTarget;
 };
@@ -98,6 +107,7 @@ struct MaskItem {
     bool isCustomRange = false;
     int front = 0, back = 0;
     std::uint64_t placedAt = 0;
+    bool lagged = false;
     const raster::Texture* texture = nullptr;
     raster::Affine toTarget;
 };
@@ -119,6 +129,8 @@ struct SceneRenderer::Impl {
     std::uint64_t worldSerial = 0;
     unsigned long long hierarchy = 0;
     std::uint64_t pose = 0;
+    std::uint64_t lagSeen = 0;  // the world's DrawnLagVersion at the latest Update
+    bool anyLagged = false;     // some item is placed off its pose
     std::vector<SpriteItem> sprites;
     std::vector<MaskItem> masks;
     std::vector<Camera*> cameras;
@@ -146,8 +158,8 @@ struct SceneRenderer::Impl {
     }
 
     void Collect(const World& world);
-    bool LookAtSprites(bool replace, bool moved, bool& reorder);
-    bool LookAtMasks(bool replace, bool moved);
+    bool LookAtSprites(const World& world, bool replace, bool moved, bool lagging, bool& reorder);
+    bool LookAtMasks(const World& world, bool replace, bool moved, bool lagging);
     void MakeWorldCommands(int width, int height);
     bool Update(const World& world, int width, int height);
 };
@@ -171,17 +183,22 @@ void SceneRenderer::Impl::Collect(const World& world) {
 }
 
 // Brings each item up to date with its renderer; true when any command differs. replace:
-// every placement is worked out again (the view changed); moved: some transform may have.
-bool SceneRenderer::Impl::LookAtSprites(bool replace, bool moved, bool& reorder) {
+// every placement is worked out again (the view changed); moved: some transform may have;
+// lagging: some drawn pose may differ from its pose, or did at the latest Update.
+bool SceneRenderer::Impl::LookAtSprites(const World& world, bool replace, bool moved, bool lagging, bool& reorder) {
     bool changed = false;
     for (SpriteItem& it : sprites) {
         const SpriteRenderer& r = *it.renderer;
         const bool visible = r.Visible();
         if (!visible && !it.visible) continue;
-        // Whatever else a placement comes to read (a pose drawn between physics steps, say)
-        // must be compared here too, or the sprite stays where it was last placed.
+        // Whatever else a placement comes to read must be compared here too, or the sprite
+        // stays where it was last placed: the lag between physics steps is, and a sprite
+        // that lagged is placed again once it no longer does.
+        const Vec3 lag = lagging && visible ? world.DrawnLag(r.GetTransform()) : Vec3::Zero();
+        const bool lags = !lag.Exactly(Vec3::Zero());
         const bool place = replace || visible != it.visible || r.sprite.Get() != it.sprite || r.flipX != it.flipX ||
-                           r.flipY != it.flipY || (moved && r.GetTransform().ChangedSince(it.placedAt));
+                           r.flipY != it.flipY || lags || it.lagged ||
+                           (moved && r.GetTransform().ChangedSince(it.placedAt));
         const bool look = !(r.color == it.color) || r.maskInteraction != it.mask || r.sortingOrder != it.order;
         if (!place && !look) continue;
         if (visible != it.visible || r.sortingOrder != it.order) reorder = true;
@@ -195,10 +212,12 @@ bool SceneRenderer::Impl::LookAtSprites(bool replace, bool moved, bool& reorder)
         it.flipX = r.flipX;
         it.flipY = r.flipY;
         it.placedAt = pose;
+        it.lagged = lags;
+        anyLagged |= lags;
         // A pose written again unchanged (or a flip and a turn that cancel) places it where it was.
         const raster::Texture* texture = visible ? TextureOf(r.sprite) : nullptr;
         raster::Affine m = it.toTarget;
-        if (texture) m = SpriteAffine(view, r.GetTransform(), *r.sprite, *texture, r.flipX, r.flipY);
+        if (texture) m = Drawn(SpriteAffine(view, r.GetTransform(), *r.sprite, *texture, r.flipX, r.flipY), lag, view);
         changed |= texture != it.texture || !SameAffine(m, it.toTarget);
         it.texture = texture;
         it.toTarget = m;
@@ -206,13 +225,15 @@ bool SceneRenderer::Impl::LookAtSprites(bool replace, bool moved, bool& reorder)
     return changed;
 }
 
-bool SceneRenderer::Impl::LookAtMasks(bool replace, bool moved) {
+bool SceneRenderer::Impl::LookAtMasks(const World& world, bool replace, bool moved, bool lagging) {
     bool changed = false;
     for (MaskItem& it : masks) {
         const SpriteMask& m = *it.mask;
         const bool active = m.IsActiveAndEnabled();
         if (!active && !it.active) continue;
-        const bool place = replace || active != it.active || m.sprite.Get() != it.sprite ||
+        const Vec3 lag = lagging && active ? world.DrawnLag(m.GetTransform()) : Vec3::Zero();
+        const bool lags = !lag.Exactly(Vec3::Zero());
+        const bool place = replace || active != it.active || m.sprite.Get() != it.sprite || lags || it.lagged ||
                            (moved && m.GetTransform().ChangedSince(it.placedAt));
         const bool range =
             m.isCustomRange != it.isCustomRange || m.frontSortingOrder != it.front || m.backSortingOrder != it.back;
@@ -225,9 +246,11 @@ bool SceneRenderer::Impl::LookAtMasks(bool replace, bool moved) {
         if (!place) continue;
         it.sprite = m.sprite.Get();
         it.placedAt = pose;
+        it.lagged = lags;
+        anyLagged |= lags;
         const raster::Texture* texture = active ? TextureOf(m.sprite) : nullptr;
         raster::Affine a = it.toTarget;
-        if (texture) a = SpriteAffine(view, m.GetTransform(), *m.sprite, *texture, false, false);
+        if (texture) a = Drawn(SpriteAffine(view, m.GetTransform(), *m.sprite, *texture, false, false), lag, view);
         changed |= texture != it.texture || !SameAffine(a, it.toTarget);
         it.texture = texture;
         it.toTarget = a;
@@ -308,12 +331,17 @@ bool SceneRenderer::Impl::Update(const World& world, int width, int height) {
     }
     const bool moved = world.PoseVersion() != pose;
     pose = world.PoseVersion();
+    // A frame drawn between physics steps moves what lags even when no pose changed; the
+    // first frame after the lag ends puts it back where its pose is.
+    const bool lagging = world.DrawnLagVersion() != lagSeen || anyLagged;
+    lagSeen = world.DrawnLagVersion();
     bool reorder = collect;
     bool worldChanged = replace;
     // Without a camera no sprite is drawn; the items catch up once one comes.
     if (key.camera && key.size > 0) {
-        worldChanged |= LookAtMasks(replace, moved);
-        worldChanged |= LookAtSprites(replace, moved, reorder);
+        if (lagging) anyLagged = false;  // worked out again by the placements below
+        worldChanged |= LookAtMasks(world, replace, moved, lagging);
+        worldChanged |= LookAtSprites(world, replace, moved, lagging, reorder);
     }
     const bool uiChanged = ui.Changed(elements) || replace;
     if (!worldChanged && !uiChanged && known) return false;

@@ -244,13 +244,15 @@ void RetreatStep::RestoreCorner(PlayerBody& b, const Segment& s) const {
     } else {
         // The step cleared this bend's piece at once; a new one takes its place, showing
         // the look the old one had come to rest on (each corner state ends on the look of
-        // its Idle twin: the odd ones on "Idle1", the others on "Idle0").
+        // its Idle twin: the odd ones on "Idle1", the others on "Idle0"), played out: the
+        // states open on the corner without its arm, for a head swinging out of the bend.
         piece = b.CreateCorner(s.moveDirection, t.Position());
         if (!piece) return;
         piece->GetTransform().SetParent(&t, false);
         if (engine::Animator* anim = piece->GetComponent<engine::Animator>()) {
             const char* settled = s.pieceState == "Idle1" || s.pieceState == "Rotate1" ? "Idle1" : "Idle0";
             if (anim->CurrentState() != settled) anim->SetTrigger(settled);
+            anim->ShowEnd();
         }
     }
     s.piecePose.ApplyTo(piece->GetTransform());

@@ -96,10 +96,16 @@ engine::FrameTask PlayerBody::Rotate(Vec3 direction) {
     if (!nextBody) co_return;
     inTurn = true;
     engine::Ref<engine::SceneObject> piece = CreateCorner(GetPreviousDirection(), moveTarget);
+    // Until it arrives and turns, the segment's front end reaches past the bend cell:
+    // the piece's trim (its first child, a mask) hides it there meanwhile.
+    engine::Ref<engine::SceneObject> trim;
+    if (engine::SceneObject* p = piece.Get(); p && p->ChildCount() > 0) trim = &p->Child(0);
+    if (engine::SceneObject* t = trim.Get()) t->SetActive(true);
     engine::Ref<PlayerBody> self(this);
     engine::Callback arrived(
-        [self, piece] {
+        [self, piece, trim] {
             self->LookAtPrevious();
+            if (engine::SceneObject* t = trim.Get()) t->SetActive(false);
             if (engine::SceneObject* p = piece.Get()) p->GetTransform().SetParent(&self->GetTransform());
         },
         [self] { return static_cast<bool>(self); });
@@ -115,10 +121,19 @@ engine::FrameTask PlayerBody::FlashSprite(float time, engine::Callback callback)
     t.Rotate(GetCornerAngle(GetPreviousDirection()));
     auto& sr = flash.AddComponent<engine::SpriteRenderer>();
     sr.sprite = turnImg;
-    if (auto* r = renderer.Get()) sr.sortingOrder = r->sortingOrder;
+    if (auto* r = renderer.Get()) {
+        sr.sortingOrder = r->sortingOrder;
+        // Cut like the segment's own image, by the head's face and the gate.
+        sr.maskInteraction = r->maskInteraction;
+    }
     engine::Ref<engine::SceneObject> flashRef(flash);
     co_await engine::WaitSeconds(time);
-    if (engine::SceneObject* f = flashRef.Get()) world.Destroy(*f);
+    if (engine::SceneObject* f = flashRef.Get()) {
+        // Gone at the end of the frame, but not drawn in it: the tail turns under it
+        // now, and the flash's open side would show where the tail has just left.
+        if (auto* r = f->GetComponent<engine::SpriteRenderer>()) r->SetEnabled(false);
+        world.Destroy(*f);
+    }
     callback.Invoke();
 }
 
