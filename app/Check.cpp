@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ const char* CheckUsage() {
            "without (eat, push, fall, fold: see coilgate solve --help), whether walking greedily\n"
            "toward the gate wins, and the share of N seeded random tries of up to 200 moves that\n"
            "win (--tries, default 1000). It warns when a reachable rest puts a piece of the level\n"
-           "or the snake under the top bar or the on-screen pad of the 1920x1080 screen, and\n"
+           "or the snake under the top bar or the on-screen pad of the 1920x1080 screen, or off\n"
+           "that screen, and\n"
            "plays the level's packaged hint (guide.txt) in the model: a hint that does not win\n"
            "is an error, one longer than the shortest win is named.\n"
            "Exit status: 0 all fine, 1 a level broken or unsolvable or a hint that loses, 2 bad flags.\n";
@@ -68,12 +70,17 @@ struct Screen {
         engine::Vec3 b = camera->WorldToReference({centre.x + half, centre.y - half, 0});
         return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     }
-    /// The name of the control a cell lies under, or nullptr.
-    const char* Covering(const game::LevelData& level, Cell c) const {
+    /// What a cell's piece would hide under ("under Up"), or that it leaves the screen
+    /// ("off the screen"); nothing where it shows.
+    std::optional<std::string> Hiding(const game::LevelData& level, Cell c) const {
         Rect r = CellRect(level, c);
+        // More than half of it out of sight: the player cannot tell where that piece is.
+        const float x = (r.x0 + r.x1) / 2, y = (r.y0 + r.y1) / 2;
+        if (x < 0 || y < 0 || x > engine::ReferenceScreen::width || y > engine::ReferenceScreen::height)
+            return "off the screen";
         for (auto& [name, rect] : controls)
-            if (r.Overlaps(rect)) return name.c_str();
-        return nullptr;
+            if (r.Overlaps(rect)) return "under " + name;
+        return std::nullopt;
     }
 };
 
@@ -164,9 +171,9 @@ Row CheckLevel(const std::string& path, const std::string& label, const Screen* 
         // Every reachable rest: the snake and the boxes; the fixed pieces once.
         std::vector<std::string> seen;
         auto warn = [&](const char* what, Cell c) {
-            const char* control = screen->Covering(data.Value(), c);
-            if (!control) return;
-            std::string w = std::string(what) + " under " + control;
+            const std::optional<std::string> where = screen->Hiding(data.Value(), c);
+            if (!where) return;
+            std::string w = std::string(what) + " " + *where;
             for (auto& s : seen)
                 if (s == w) return;
             seen.push_back(w);

@@ -83,7 +83,7 @@ TEST(SolveCommand, PrintsTheShortestWinAsJsonAndNamesABrokenFile) {
     EXPECT_NE(unknown.err.find("unknown mechanic \"jump\""), std::string::npos) << unknown.err;
 }
 
-TEST(CheckCommand, FailsOnBrokenOrUnsolvableLevelsAndWarnsAboutCoveredPiecesAndTallStacks) {
+TEST(CheckCommand, FailsOnBrokenOrUnsolvableLevelsAndWarnsAboutHiddenPiecesAndTallStacks) {
     testing_support::TempDir dir;
     testing_support::WriteBytes(dir / "ok.txt", "name: Ok\nmap:\n....O.\n>>H...\n######\n");
     testing_support::WriteBytes(dir / "shut.txt", "name: Shut\nmap:\n.....###\n.....#O#\n>>H..###\n########\n");
@@ -107,6 +107,16 @@ TEST(CheckCommand, FailsOnBrokenOrUnsolvableLevelsAndWarnsAboutCoveredPiecesAndT
     EXPECT_EQ(covered.code, 0) << covered.out << covered.err;
     EXPECT_NE(covered.out.find("a level piece under LevelText"), std::string::npos) << covered.out;
     EXPECT_NE(covered.out.find("the snake under"), std::string::npos) << covered.out;
+
+    // The same width with the floor up to the left edge: the head, held by the body, can
+    // stand out past it, more than half out of sight.
+    std::string edge = "name: Edge\nmap:\n";
+    for (int r = 0; r < 14; ++r) edge += ".............................\n";
+    edge += "H<<.........................O\n#############################\n";
+    testing_support::WriteBytes(dir / "edge.txt", edge);
+    Ran off = RunCommand(RunCheck, With("check", {dir / "edge.txt"}));
+    EXPECT_EQ(off.code, 0) << off.out << off.err;
+    EXPECT_NE(off.out.find("the snake off the screen (cell -1,14)"), std::string::npos) << off.out;
 
     Ran failing = RunCommand(RunCheck, With("check", {dir / "ok.txt", dir / "shut.txt", dir / "bad.txt"}));
     EXPECT_EQ(failing.code, 1);
