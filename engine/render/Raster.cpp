@@ -222,12 +222,17 @@ Texture Half(const Texture& src) {
 
 void Trim(Texture& t) {
     t.x0 = t.width, t.y0 = t.height, t.x1 = 0, t.y1 = 0;
-    for (int y = 0; y < t.height; ++y)
-        for (int x = 0; x < t.width; ++x)
-            if (Alpha(t.texels[static_cast<std::size_t>(y) * t.width + x]) != 0) {
-                t.x0 = std::min(t.x0, x), t.x1 = std::max(t.x1, x + 1);
-                t.y0 = std::min(t.y0, y), t.y1 = std::max(t.y1, y + 1);
-            }
+    // Each row from both ends inward: most art is solid between its clear margins.
+    for (int y = 0; y < t.height; ++y) {
+        const std::uint32_t* row = t.texels.data() + static_cast<std::size_t>(y) * t.width;
+        int first = 0;
+        while (first < t.width && Alpha(row[first]) == 0) ++first;
+        if (first == t.width) continue;
+        int last = t.width - 1;
+        while (Alpha(row[last]) == 0) --last;
+        t.x0 = std::min(t.x0, first), t.x1 = std::max(t.x1, last + 1);
+        t.y0 = std::min(t.y0, y), t.y1 = y + 1;
+    }
     if (t.x1 <= t.x0) t.x0 = t.y0 = t.x1 = t.y1 = 0;
 }
 
@@ -238,7 +243,9 @@ void Frame(Texture& t) {
     for (int y = -1; y <= t.height; ++y) {
         const std::uint32_t* src = t.texels.data() + static_cast<std::size_t>(std::clamp(y, 0, t.height - 1)) * t.width;
         std::uint32_t* dst = t.framed.data() + static_cast<std::size_t>(y + 1) * stride;
-        for (int x = -1; x <= t.width; ++x) dst[x + 1] = src[std::clamp(x, 0, t.width - 1)];
+        dst[0] = src[0];
+        std::copy(src, src + t.width, dst + 1);
+        dst[t.width + 1] = src[t.width - 1];
     }
 }
 }  // namespace
