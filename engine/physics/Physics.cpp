@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -97,7 +98,9 @@ struct Physics::Impl {
                     moved = parentMoved;
                 }
             }
-            if (!moved && c.size.Exactly(e.size) && c.offset.Exactly(e.offset) && e.bodiesVersion == bodiesVersion)
+            // Compared as bits: a reshape is rare, and a false alarm only costs the full look.
+            if (!moved && std::memcmp(&c.size, &e.size, sizeof(Vec3)) == 0 &&
+                std::memcmp(&c.offset, &e.offset, sizeof(Vec3)) == 0 && e.bodiesVersion == bodiesVersion)
                 continue;
             SyncEntry(e, false, moved);
         }
