@@ -8,6 +8,13 @@
 //   save        what a frame pays for a preference save;
 //   png         encoding a 1920 x 1080 picture for shot.
 // Medians of many runs, printed as one table; run it twice to see the spread.
+//
+// To see where a row's time goes, run it under callgrind with collection off and
+// name the frames to count in COILGATE_BENCH_COLLECT: "step" counts the frames in
+// which a key was pressed at rest (the step starts, and the few keys refused),
+// "plain" the others, "bare" the bare Box2D steps:
+//   COILGATE_BENCH_COLLECT=plain valgrind --tool=callgrind --collect-atstart=no
+//       out/build/largest_level_bench 600
 #include <malloc.h>
 
 #include <algorithm>
@@ -20,6 +27,12 @@
 #include <vector>
 
 #include <box2d/box2d.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define COILGATE_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define COILGATE_TOGGLE_COLLECT() ((void)0)
+#endif
 
 #include "engine/data/AssetStore.h"
 #include "engine/data/Registry.h"
@@ -116,12 +129,15 @@ struct Play {
         game::RetreatManager* r = game::RetreatManager::Instance();
         return r ? r->reateatSteps.size() : 0;
     }
-    void Drive() {
+    /// True when a key went down.
+    bool Drive() {
         game::PlayerController* head = game::PlayerController::Instance();
         if (head && head->AtRest()) {
             world->GetInput().PressKey(keys[next++ % 4]);
             ++refused;
+            return true;
         }
+        return false;
     }
 };
 
@@ -177,6 +193,8 @@ void Print(const std::vector<Row>& rows) {
 
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::atoi(argv[1]) : 3000;
+    const char* collectEnv = std::getenv("COILGATE_BENCH_COLLECT");
+    const std::string collect = collectEnv ? collectEnv : "";
     std::vector<Row> rows;
     Play p;
 
@@ -185,11 +203,14 @@ int main(int argc, char** argv) {
     long steps = 0;
     for (int i = 0; i < frames; ++i) {
         if (p.Ended()) p.Reload();
-        p.Drive();
+        const bool pressed = p.Drive();
+        const bool counted = collect == (pressed ? "step" : "plain");
         std::size_t before = p.Snapshots();
+        if (counted) COILGATE_TOGGLE_COLLECT();
         auto t0 = Clock::now();
         p.world->RunFrame();
         double us = Micros(Clock::now() - t0);
+        if (counted) COILGATE_TOGGLE_COLLECT();
         if (p.Snapshots() > before) {
             p.refused = 0;
             stepStart.push_back(us);
@@ -202,11 +223,13 @@ int main(int argc, char** argv) {
     p.Reload();
     BareBox2D bare(*p.world);
     std::vector<double> bareSteps;
+    if (collect == "bare") COILGATE_TOGGLE_COLLECT();
     for (int i = 0; i < frames; ++i) {
         auto t0 = Clock::now();
         bare.box2d.Step(p.world->PhysicsStepLength(), 1, 1);
         bareSteps.push_back(Micros(Clock::now() - t0));
     }
+    if (collect == "bare") COILGATE_TOGGLE_COLLECT();
     double bareStep = Median(bareSteps);
     rows.push_back({"bare Box2D step", bareStep, "us"});
     rows.push_back({"frame (snake moving)", Median(plain), "us", bareStep});

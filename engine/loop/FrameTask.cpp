@@ -158,9 +158,12 @@ void TaskScheduler::ResumeDue(long long frame_, double time_) {
     bool progress = true;
     while (progress) {
         progress = false;
-        auto snapshot = tasks;
-        for (auto& s : snapshot) {
-            if (s->done || s->running || !Due(*s)) continue;
+        // The tasks of this moment, by index: tasks started meanwhile join the end of
+        // the list (nothing leaves it before the pass is over) and wait for the next pass.
+        const std::size_t count = tasks.size();
+        for (std::size_t i = 0; i < count && i < tasks.size(); ++i) {
+            if (tasks[i]->done || tasks[i]->running || !Due(*tasks[i])) continue;
+            std::shared_ptr<detail::TaskState> s = tasks[i];
             Resume(s);
             progress = true;
         }
@@ -169,9 +172,12 @@ void TaskScheduler::ResumeDue(long long frame_, double time_) {
 }
 
 void TaskScheduler::StopOwnedBy(const Component& owner) {
+    // Most components have no task: they cost a look through the list, not a copy of it.
+    auto owned = [&](const std::shared_ptr<detail::TaskState>& s) { return !s->done && s->owner.Get() == &owner; };
+    if (std::none_of(tasks.begin(), tasks.end(), owned)) return;
     auto snapshot = tasks;
     for (auto& s : snapshot)
-        if (!s->done && s->owner.Get() == &owner) Stop(s);
+        if (owned(s)) Stop(s);
 }
 
 void TaskScheduler::StopAll() {

@@ -375,13 +375,21 @@ void World::ForEachActiveComponent(const std::function<bool(Component&)>& fn) co
             if (!WalkActive(s->Root(i), fn)) return;
 }
 
+namespace {
+// WalkActive's order without a call through std::function for each component: the
+// list is rebuilt whenever the hierarchy changed, which a step start does.
+void CollectActive(const SceneObject& obj, std::vector<Component*>& out) {
+    if (!obj.ActiveSelf()) return;
+    for (auto& c : obj.Components()) out.push_back(c.get());
+    for (int i = 0; i < obj.ChildCount(); ++i) CollectActive(obj.Child(i), out);
+}
+}  // namespace
+
 const std::vector<Component*>& World::ActiveComponents() const {
     if (activeComponentsVersion == hierarchyVersion) return activeComponents;
     activeComponents.clear();
-    ForEachActiveComponent([this](Component& c) {
-        activeComponents.push_back(&c);
-        return true;
-    });
+    for (Scene* s : LoadedScenes())
+        for (int i = 0; i < s->RootCount(); ++i) CollectActive(s->Root(i), activeComponents);
     activeComponentsVersion = hierarchyVersion;
     return activeComponents;
 }

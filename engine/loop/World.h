@@ -227,10 +227,17 @@ private:
         FoundOfType& f = found[std::type_index(typeid(T))];
         if (f.version != hierarchyVersion) {
             f.items.clear();
+            // Neighbours are often of one type (a row of blocks): the latest answer is reused.
+            const ComponentType* lastType = nullptr;
+            bool lastIsT = false;
             for (Component* c : ActiveComponents()) {
-                auto [kind, fresh] = f.kinds.try_emplace(&c->Type(), false);
-                if (fresh) kind->second = dynamic_cast<T*>(c) != nullptr;
-                if (kind->second) f.items.push_back(dynamic_cast<T*>(c));
+                if (&c->Type() != lastType) {
+                    lastType = &c->Type();
+                    auto [kind, fresh] = f.kinds.try_emplace(lastType, false);
+                    if (fresh) kind->second = dynamic_cast<T*>(c) != nullptr;
+                    lastIsT = kind->second;
+                }
+                if (lastIsT) f.items.push_back(static_cast<T*>(c));
             }
             f.version = hierarchyVersion;
         }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -68,13 +70,40 @@ struct Physics::Impl {
         // Continuous collision only serves solid fixtures; ours are all sensors.
         box2d.SetContinuousPhysics(false);
     }
-    /// anyMoved false: no transform of the world changed since the latest Sync.
-    void SyncEntry(Entry& e, bool fresh, bool anyMoved = true);
+    /// moved: the collider's transform or one above it changed since the entry's sync.
+    void SyncEntry(Entry& e, bool fresh, bool moved);
     void Sync() {
         // Ray casts come several to a step start with nothing moved in between: then no
         // entry's transform needs asking (a reshaped collider is still noticed).
         const bool anyMoved = world.PoseVersion() != syncedPose;
-        for (auto& e : entries) SyncEntry(*e, false, anyMoved);
+        // Colliders come in creation order, so siblings mostly follow each other: the
+        // chain above them is asked once for a run of them.
+        const SceneObject* askedParent = nullptr;
+        std::uint64_t askedSince = 0;
+        bool parentMoved = false;
+        for (auto& entry : entries) {
+            Entry& e = *entry;
+            const BoxCollider& c = *e.collider;
+            bool moved = false;
+            if (anyMoved) {
+                const SceneObject& obj = c.Object();
+                moved = obj.GetTransform().ChangedAt() > e.syncedPose;
+                const SceneObject* parent = obj.Parent();
+                if (!moved && parent) {
+                    if (parent != askedParent || e.syncedPose != askedSince) {
+                        askedParent = parent;
+                        askedSince = e.syncedPose;
+                        parentMoved = parent->GetTransform().ChangedSince(e.syncedPose);
+                    }
+                    moved = parentMoved;
+                }
+            }
+            // Compared as bits: a reshape is rare, and a false alarm only costs the full look.
+            if (!moved && std::memcmp(&c.size, &e.size, sizeof(Vec3)) == 0 &&
+                std::memcmp(&c.offset, &e.offset, sizeof(Vec3)) == 0 && e.bodiesVersion == bodiesVersion)
+                continue;
+            SyncEntry(e, false, moved);
+        }
         syncedPose = world.PoseVersion();
     }
     void Report();
@@ -96,16 +125,17 @@ struct Physics::Impl {
     };
     std::vector<Moved> moved;
     bool stepBegun = false;
+    // The entries of moving colliders, in creation order; rebuilt when one comes, goes or changes kind.
+    std::vector<const Entry*> moving;
+    bool movingListed = false;
 };
 
-void Physics::Impl::SyncEntry(Entry& e, bool fresh, bool anyMoved) {
+void Physics::Impl::SyncEntry(Entry& e, bool fresh, bool moved) {
     const BoxCollider& c = *e.collider;
     const SceneObject& obj = c.Object();
     const Transform& t = obj.GetTransform();
 
-    bool moved = fresh || (anyMoved && t.ChangedSince(e.syncedPose));
-    bool reshaped = !c.size.Exactly(e.size) || !c.offset.Exactly(e.offset);
-    if (!moved && !reshaped && e.bodiesVersion == bodiesVersion) return;
+    moved = moved || fresh;
     e.syncedPose = world.PoseVersion();
     e.size = c.size;
     e.offset = c.offset;
@@ -119,6 +149,7 @@ void Physics::Impl::SyncEntry(Entry& e, bool fresh, bool anyMoved) {
         bool moving = HasRigidbodyAbove(obj);
         if (fresh || moving != e.moving) {
             e.moving = moving;
+            movingListed = false;
             e.body->SetType(moving ? b2_dynamicBody : b2_staticBody);
             retyped = true;
         }
@@ -192,7 +223,8 @@ void Physics::Add(BoxCollider& collider) {
     def.allowSleep = false;  // a sleeping body misses the contacts of a teleport
     def.gravityScale = 0;
     entry->body = impl->box2d.CreateBody(&def);
-    impl->SyncEntry(*entry, true);
+    impl->SyncEntry(*entry, true, true);
+    impl->movingListed = false;
     auto& list = impl->entries;
     list.insert(std::lower_bound(list.begin(), list.end(), collider.Id(), IdBelow), std::move(entry));
     collider.physics = this;
@@ -207,6 +239,7 @@ void Physics::Remove(BoxCollider& collider) {
     assert(it != list.end() && (*it)->collider == &collider);
     impl->box2d.DestroyBody((*it)->body);
     list.erase(it);
+    impl->movingListed = false;
     // Forgetting its pairs makes a collider that comes back report begin again.
     auto& pairs = impl->touching;
     auto involved = [&](const PairKey& k) { return k.low == id || k.high == id; };
@@ -223,8 +256,13 @@ void Physics::BeginStep() {
     auto& moved = impl->moved;
     moved.clear();
     impl->stepBegun = true;
-    for (auto& e : impl->entries) {
-        if (!e->moving) continue;
+    if (!impl->movingListed) {
+        impl->moving.clear();
+        for (auto& e : impl->entries)
+            if (e->moving) impl->moving.push_back(e.get());
+        impl->movingListed = true;
+    }
+    for (const Entry* e : impl->moving) {
         const SceneObject& obj = e->collider->Object();
         moved.push_back({&obj, Ref<SceneObject>(const_cast<SceneObject&>(obj)), obj.GetTransform().Position()});
     }
@@ -277,22 +315,31 @@ void Tell(const Ref<BoxCollider>& selfRef, const Ref<BoxCollider>& otherRef, Rep
     BoxCollider* other = otherRef.Get();
     if (!other || !Hears(self)) return;
     SceneObject& obj = self->Object();
-    Contact contact;
-    contact.collider = selfRef;
-    contact.otherCollider = otherRef;
-    contact.otherObject = Ref<SceneObject>(other->Object());
-    contact.otherPosition = other->Object().GetTransform().Position();
-    contact.otherLayer = other->Object().Layer();
+    const unsigned bit = kind == ReportKind::Begin ? 1u : kind == ReportKind::Stay ? 2u : 4u;
+    // The contact is made for the first component that takes the report; until a
+    // handler has run nothing can have changed, so the collider still hears.
+    std::optional<Contact> contact;
+    bool ran = false;
     // Components added by a handler wait for the next report.
     std::size_t count = obj.Components().size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!Hears(selfRef.Get())) return;
+        if (ran && !Hears(selfRef.Get())) return;
         Component& c = *obj.Components()[i];
+        if (c.ContactHooksAbsent() & bit) continue;
         if (!c.Enabled() || c.DestroyRequested()) continue;
+        if (!contact) {
+            contact.emplace();
+            contact->collider = selfRef;
+            contact->otherCollider = otherRef;
+            contact->otherObject = Ref<SceneObject>(other->Object());
+            contact->otherPosition = other->Object().GetTransform().Position();
+            contact->otherLayer = other->Object().Layer();
+        }
+        ran = true;
         switch (kind) {
-            case ReportKind::Begin: c.OnContactBegin(contact); break;
-            case ReportKind::Stay: c.OnContactStay(contact); break;
-            case ReportKind::TriggerEnter: c.OnTriggerEnter(contact); break;
+            case ReportKind::Begin: c.OnContactBegin(*contact); break;
+            case ReportKind::Stay: c.OnContactStay(*contact); break;
+            case ReportKind::TriggerEnter: c.OnTriggerEnter(*contact); break;
         }
     }
 }

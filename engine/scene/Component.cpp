@@ -28,6 +28,12 @@ void Component::OnPhysicsStep() {
     if (object && type) object->GetWorld().NoteHookAbsent(*type, World::Hook::PhysicsStep);
 }
 
+void Component::OnContactBegin(const Contact&) { contactHooksAbsent |= 1; }
+
+void Component::OnContactStay(const Contact&) { contactHooksAbsent |= 2; }
+
+void Component::OnTriggerEnter(const Contact&) { contactHooksAbsent |= 4; }
+
 bool Component::DestroyRequested() const {
     for (const SceneObject* o = object; o; o = o->Parent())
         if (o->DestroyRequested()) return true;

@@ -59,9 +59,11 @@ public:
     // is left out of the per-frame dispatch from then on.
     virtual void OnFrame();
     virtual void OnPhysicsStep();
-    virtual void OnContactBegin(const Contact&) {}
-    virtual void OnContactStay(const Contact&) {}
-    virtual void OnTriggerEnter(const Contact&) {}
+    // Likewise a component that keeps one of these as it is here hears no more of
+    // that kind of report after the first.
+    virtual void OnContactBegin(const Contact&);
+    virtual void OnContactStay(const Contact&);
+    virtual void OnTriggerEnter(const Contact&);
     /// Runs when the component is destroyed, if its creation hook ran.
     virtual void OnDestroy() {}
     // Author-tool hooks, called by tools and the scene editor only.
@@ -74,6 +76,9 @@ public:
     bool DestroyRequested() const;
     bool Started() const { return started; }
 
+    /// The contact reports (1 begin, 2 stay, 4 trigger entry) this component is known not to take.
+    unsigned ContactHooksAbsent() const { return contactHooksAbsent; }
+
 private:
     friend class World;
     friend class SceneObject;
@@ -85,6 +90,7 @@ private:
     bool started = false;
     bool activated = false;  // OnActivate ran more recently than OnDeactivate
     bool destroyRequested = false;
+    unsigned char contactHooksAbsent = 0;
 };
 
 }  // namespace engine

@@ -13,6 +13,13 @@ bool Transform::ChangedSince(std::uint64_t stamp) const {
     return false;
 }
 
+std::uint64_t Transform::PoseNow() const { return owner->GetWorld().PoseVersion(); }
+
+bool Transform::Kept(std::uint64_t at, unsigned bit) const {
+    if (!(keptBits & bit)) return false;
+    return at == PoseNow() || !ChangedSince(at);
+}
+
 Transform* Transform::Parent() const { return owner->parent ? &owner->parent->transform : nullptr; }
 
 int Transform::ChildCount() const { return owner->ChildCount(); }
@@ -34,14 +41,28 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
 }
 
-Vec3 Transform::Position() const { return Parent() ? Parent()->TransformPoint(localPosition) : localPosition; }
+Vec3 Transform::Position() const {
+    if (!owner->parent) return localPosition;
+    if (Kept(positionAt, kPosition)) return position;
+    position = Parent()->TransformPoint(localPosition);
+    positionAt = PoseNow();
+    keptBits |= kPosition;
+    return position;
+}
 
 void Transform::SetPosition(Vec3 world) {
     localPosition = Parent() ? Parent()->InverseTransformPoint(world) : world;
     Touch();
 }
 
-Quat Transform::Rotation() const { return Parent() ? Parent()->Rotation() * localRotation : localRotation; }
+Quat Transform::Rotation() const {
+    if (!owner->parent) return localRotation;
+    if (Kept(rotationAt, kRotation)) return rotation;
+    rotation = Parent()->Rotation() * localRotation;
+    rotationAt = PoseNow();
+    keptBits |= kRotation;
+    return rotation;
+}
 
 void Transform::SetRotation(Quat world) {
     Quat q = world.Normalized();
@@ -49,7 +70,14 @@ void Transform::SetRotation(Quat world) {
     Touch();
 }
 
-Vec3 Transform::LossyScale() const { return Parent() ? Scale(Parent()->LossyScale(), localScale) : localScale; }
+Vec3 Transform::LossyScale() const {
+    if (!owner->parent) return localScale;
+    if (Kept(scaleAt, kScale)) return scale;
+    scale = Scale(Parent()->LossyScale(), localScale);
+    scaleAt = PoseNow();
+    keptBits |= kScale;
+    return scale;
+}
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
     Vec3 inParent = localPosition + localRotation * Scale(localScale, local);

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent.
-// World values are composed through the parent chain on every read.
+// World values are composed through the parent chain, and kept until this
+// transform or one of its ancestors changes: physics, ray casts and the snake's
+// moves read the same poses many times a frame.
 // Every change is stamped with the world's pose version, so that a reader can
 // tell cheaply whether an object (or any of its ancestors) moved since it last looked.
 #include <cstdint>
@@ -87,11 +89,21 @@ private:
     friend class World;
     /// Stamps a change (also for writes of an equal value: readers recompute, no more).
     void Touch();
+    /// True when the world value kept with stamp `at` still holds.
+    bool Kept(std::uint64_t at, unsigned bit) const;
+    std::uint64_t PoseNow() const;
     SceneObject* owner;
     std::uint64_t changedAt = 0;
     Vec3 localPosition;
     Quat localRotation;
     Vec3 localScale = Vec3::One();
+    // The world values as last composed, each with the pose version it was composed at.
+    // They are the very values the composition gives, so a kept one reads the same.
+    enum : unsigned { kPosition = 1, kRotation = 2, kScale = 4 };
+    mutable unsigned keptBits = 0;
+    mutable std::uint64_t positionAt = 0, rotationAt = 0, scaleAt = 0;
+    mutable Vec3 position, scale;
+    mutable Quat rotation;
 };
 
 }  // namespace engine

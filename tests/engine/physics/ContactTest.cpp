@@ -129,6 +129,35 @@ TEST(Contacts, AFallThroughTheFrameLoopLandsInTheStepThatReachesTheFloor) {
     EXPECT_EQ(s.journal.back(), "Box stay Floor");
 }
 
+// Takes lasting contacts only, and writes them into the same journal.
+struct StayOnly : Component {
+    std::vector<std::string>* journal = nullptr;
+    void OnContactStay(const Contact&) override { journal->push_back(Object().Name() + " only stay"); }
+};
+
+TEST(Contacts, AComponentHearsTheKindsItTakesBesideOnesThatTakeNone) {
+    // The box carries, in this order, a component taking stays only, a collider and
+    // sprite-like parts taking no reports, and the journal's listener taking all.
+    PhysicsScene s;
+    s.tw.registry.Component<StayOnly>("PhysicsTestStayOnly");
+    s.Box("Floor", Cell(0, 0), false);
+    SceneObject& box = s.tw.Create("Box");
+    box.GetTransform().SetLocalPosition(Cell(0, 1));
+    box.AddComponent<StayOnly>().journal = &s.journal;
+    box.AddComponent<Rigidbody>();
+    box.AddComponent<BoxCollider>().size = {kUnit, kUnit, 0};
+    box.AddComponent<Listener>().journal = &s.journal;
+    EXPECT_EQ(s.Step(), (Lines{"Floor begin Box", "Box begin Floor"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(s.Step(), (Lines{"Floor stay Box", "Box only stay", "Box stay Floor"})) << "step " << i;
+    // Lifted off and put back: a begin again, to the listener only.
+    box.GetTransform().SetPosition(Cell(0, 3));
+    EXPECT_EQ(s.Step(), Lines{});
+    box.GetTransform().SetPosition(Cell(0, 1));
+    EXPECT_EQ(s.Step(), (Lines{"Floor begin Box", "Box begin Floor"}));
+    EXPECT_EQ(s.Step(), (Lines{"Floor stay Box", "Box only stay", "Box stay Floor"}));
+}
+
 TEST(Contacts, TriggersReportEntryOnceToBothSides) {
     struct Case {
         const char* what;

@@ -184,6 +184,21 @@ TEST(Transform, QuarterTurnsThroughParentsAndRepeatedTurnsReadBackExactly) {
 
 // Readers (the physics sync, drawing) skip what has not moved: every way of moving an
 // object must show, on it and below it, and nowhere else.
+// The world pose composed afresh from the local values up the chain, as Transform
+// composes it, so that a kept pose must match it exactly.
+struct Composed {
+    Vec3 position, scale;
+    Quat rotation;
+};
+Composed Compose(const Transform& t) {
+    if (!t.Parent()) return {t.LocalPosition(), t.LocalScale(), t.LocalRotation()};
+    Composed up = Compose(*t.Parent());
+    Vec3 p = t.LocalPosition();
+    for (const Transform* a = t.Parent(); a; a = a->Parent())
+        p = a->LocalPosition() + a->LocalRotation() * Scale(a->LocalScale(), p);
+    return {p, Scale(up.scale, t.LocalScale()), up.rotation * t.LocalRotation()};
+}
+
 TEST(Transform, EveryChangeShowsOnTheObjectAndBelowItOnly) {
     TestWorld tw;
     SceneObject& root = tw.Create("Root");
@@ -235,9 +250,26 @@ TEST(Transform, EveryChangeShowsOnTheObjectAndBelowItOnly) {
          },
          false, false, false, false},
     };
+    SceneObject* all[] = {&root, &mid, &leaf, &other};
     for (const Case& c : cases) {
+        // Every pose is read before the change, so that each is kept and must be let go.
+        for (SceneObject* o : all) {
+            (void)o->GetTransform().Position();
+            (void)o->GetTransform().Rotation();
+            (void)o->GetTransform().LossyScale();
+        }
         std::uint64_t before = tw.world.PoseVersion();
         c.act();
+        for (SceneObject* o : all) {
+            const Transform& t = o->GetTransform();
+            const Composed fresh = Compose(t);
+            EXPECT_TRUE(t.Position().Exactly(fresh.position)) << c.change << ": " << o->Name();
+            EXPECT_TRUE(t.LossyScale().Exactly(fresh.scale)) << c.change << ": " << o->Name();
+            const Quat r = t.Rotation();
+            EXPECT_TRUE(r.x == fresh.rotation.x && r.y == fresh.rotation.y && r.z == fresh.rotation.z &&
+                        r.w == fresh.rotation.w)
+                << c.change << ": " << o->Name();
+        }
         EXPECT_EQ(tw.world.PoseVersion() != before, c.root || c.mid || c.leaf || c.other) << c.change;
         EXPECT_EQ(root.GetTransform().ChangedSince(before), c.root) << c.change;
         EXPECT_EQ(mid.GetTransform().ChangedSince(before), c.mid) << c.change;
