@@ -270,7 +270,7 @@ int RunCheck(const Options& o, const char* argv0) {
         std::printf("%s\n", out.dump(2).c_str());
         return bad ? 1 : 0;
     }
-    std::printf("%-24s %6s %10s %9s %9s %9s %-14s %6s %7s %s\n", "level", "moves", "shortest", "states", "dead",
+    std::printf("%-24s %6s %10s %9s %9s %9s %-18s %6s %7s %s\n", "level", "moves", "shortest", "states", "dead",
                 "decisions", "needs", "greedy", "random", "hint");
     for (const Row& r : rows) {
         if (!r.error.empty()) {
@@ -282,7 +282,7 @@ int RunCheck(const Options& o, const char* argv0) {
                         r.solve.gaveUp ? " within the state limit" : "", static_cast<long long>(r.solve.states));
             continue;
         }
-        std::printf("%-24s %6d %10llu %9lld %9lld %9d %-14s %6s %6.1f%% %s\n", r.label.c_str(),
+        std::printf("%-24s %6d %10llu %9lld %9lld %9d %-18s %6s %6.1f%% %s\n", r.label.c_str(),
                     static_cast<int>(r.solve.moves.size()), static_cast<unsigned long long>(r.solve.solutions),
                     static_cast<long long>(r.solve.states), static_cast<long long>(r.solve.deadEnds),
                     r.solve.decisionPoints, r.needs.empty() ? "-" : r.needs.c_str(), r.greedy ? "yes" : "no",
