@@ -99,6 +99,8 @@ constexpr long long rectangleCost = 2048;
 // many places changes in most of them.
 constexpr std::size_t maxRectangles = 12;
 constexpr std::size_t maxMarks = 256;
+// How far on either side a command that does not match is looked for.
+constexpr std::size_t resyncReach = 8;
 
 // Merges rectangles that cost no more together than apart, then the cheapest pairs until
 // few are left; rectangles may still overlap where merging them would cost more.
@@ -166,32 +168,43 @@ std::vector<raster::PixelRect> ChangedRects(const DrawList& previous, const Draw
             mark(area.Intersect(raster::Bounds(mb.toTarget, mb.texture->width, mb.texture->height)));
         }
     };
+    // The two lists are walked together, matching commands in order: one that matches draws
+    // alike in both, and a pixel that no unmatched or changed command touches sees the same
+    // commands in the same order. A command that does not match its counterpart is looked
+    // for a few places further on either side (something came or went there); failing that,
+    // the pair is taken as one command changed in place (something moved).
     const std::size_t n = previous.commands.size(), m = list.commands.size();
-    if (n == m) {
-        // The same count: mostly the same commands with some changed in place (things that
-        // moved), so each pair is compared.
-        for (std::size_t i = 0; i < n; ++i) {
-            const DrawCommand &was = previous.commands[i], &now = list.commands[i];
-            if (!(was == now)) {
-                mark(was.Area());
-                mark(areas[i]);
-            } else if (now.mask != raster::MaskMode::None && now.maskCount > 0) {
-                markMasks(was, now, areas[i]);
-            }
+    auto same = [&](std::size_t i, std::size_t j) {
+        return SameCommand(previous, previous.commands[i], list, list.commands[j]);
+    };
+    std::size_t i = 0, j = 0;
+    while (i < n && j < m) {
+        if (same(i, j)) {
+            ++i, ++j;
+            continue;
         }
-    } else {
-        // What both lists share at their start and at their end is drawn alike; the commands
-        // in between, old and new, mark where the picture changes.
-        std::size_t head = 0;
-        while (head < n && head < m && SameCommand(previous, previous.commands[head], list, list.commands[head]))
-            ++head;
-        std::size_t tail = 0;
-        while (tail < n - head && tail < m - head &&
-               SameCommand(previous, previous.commands[n - 1 - tail], list, list.commands[m - 1 - tail]))
-            ++tail;
-        for (std::size_t i = head; i < n - tail; ++i) mark(previous.commands[i].Area());
-        for (std::size_t i = head; i < m - tail; ++i) mark(areas[i]);
+        std::size_t gone = 0, come = 0;
+        for (std::size_t k = 1; k <= resyncReach && !gone && !come; ++k) {
+            if (i + k < n && same(i + k, j)) gone = k;
+            else if (j + k < m && same(i, j + k))
+                come = k;
+        }
+        if (gone || come) {
+            for (; gone > 0; --gone, ++i) mark(previous.commands[i].Area());
+            for (; come > 0; --come, ++j) mark(areas[j]);
+            continue;
+        }
+        const DrawCommand &was = previous.commands[i], &now = list.commands[j];
+        if (was == now) {
+            markMasks(was, now, areas[j]);
+        } else {
+            mark(was.Area());
+            mark(areas[j]);
+        }
+        ++i, ++j;
     }
+    for (; i < n; ++i) mark(previous.commands[i].Area());
+    for (; j < m; ++j) mark(areas[j]);
     if (all) return {whole};
     MergeRectangles(rects);
     return rects;

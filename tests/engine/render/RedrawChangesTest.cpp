@@ -319,8 +319,9 @@ TEST(RedrawChanges, OnlyRectanglesAroundTheChangesAreRedrawnAsAFullRedrawWould) 
     struct Case {
         const char* what;
         std::function<void(Frame&)> change;
-        std::size_t minRects;  // at least this many apart
-        long long maxPixels;   // at most this many redrawn
+        std::size_t minRects;                     // at least this many apart
+        long long maxPixels;                      // at most this many redrawn
+        std::vector<std::size_t> untouched = {};  // base's pieces that no rectangle may reach
     };
     const Case cases[] = {
         {"nothing", [](Frame&) {}, 0, 0},
@@ -342,12 +343,20 @@ TEST(RedrawChanges, OnlyRectanglesAroundTheChangesAreRedrawnAsAFullRedrawWould) 
              f.pieces[0].tint = {1, 0.5f, 0.5f, 0.5f};
          },
          1, frame / 10},
-        {"a sprite goes", [](Frame& f) { f.pieces.erase(f.pieces.begin() + 1); }, 1, frame / 2},
+        {"a sprite goes", [](Frame& f) { f.pieces.erase(f.pieces.begin() + 1); }, 1, frame / 8},
         {"a sprite comes",
          [&](Frame& f) {
              f.pieces.insert(f.pieces.begin() + 2, {&art.gradient, Placed(140, 2, 0.8f, 45)});
          },
-         1, frame / 2},
+         1, frame / 8},
+        {"a sprite goes and one further on in the list moves",
+         [](Frame& f) {
+             f.pieces.erase(f.pieces.begin());
+             f.pieces[3].at.ox -= 2;
+         },
+         2,
+         frame / 8,
+         {1, 2}},
     };
     for (const Case& c : cases) {
         Frame after = base;
@@ -355,6 +364,10 @@ TEST(RedrawChanges, OnlyRectanglesAroundTheChangesAreRedrawnAsAFullRedrawWould) 
         const std::vector<raster::PixelRect> rects = Redraw(base.List(), after.List(), c.what);
         EXPECT_GE(rects.size(), c.minRects) << c.what;
         EXPECT_LE(Pixels(rects), c.maxPixels) << c.what;
+        const DrawList list = base.List();
+        for (std::size_t piece : c.untouched)
+            for (const raster::PixelRect& r : rects)
+                EXPECT_TRUE(r.Intersect(list.commands[2 + piece].Area()).Empty()) << c.what << ": piece " << piece;
     }
 }
 
@@ -363,7 +376,7 @@ TEST(RedrawChanges, ManyScatteredChangesRedrawAFewRectanglesAsAFullRedrawWould) 
     std::mt19937 rng(7);
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     const raster::Texture* textures[] = {&art.gradient, &art.big, &art.disc};
-    for (int trial = 0; trial < 60; ++trial) {
+    for (int trial = 0; trial < 100; ++trial) {
         Frame before;
         before.width = 150 + trial % 7, before.height = 80 + trial % 5;
         for (int i = 0; i < 30; ++i) {
@@ -386,7 +399,12 @@ TEST(RedrawChanges, ManyScatteredChangesRedrawAFewRectanglesAsAFullRedrawWould) 
         }
         if (rng() % 3 == 0) after.masks[rng() % 3].toTarget.ox += uniform(-5, 5);
         if (rng() % 4 == 0) after.text = &art.bye;
-        if (rng() % 5 == 0) after.pieces.pop_back();
+        if (rng() % 4 == 0) after.pieces.erase(after.pieces.begin() + rng() % after.pieces.size());
+        if (rng() % 4 == 0) {
+            Frame::Piece p = after.pieces[rng() % after.pieces.size()];
+            p.at.oy += uniform(-10, 10);
+            after.pieces.insert(after.pieces.begin() + rng() % after.pieces.size(), p);
+        }
         const std::vector<raster::PixelRect> rects =
             Redraw(before.List(), after.List(), "trial " + std::to_string(trial));
         EXPECT_LE(rects.size(), 16u) << "a few rectangles, trial " << trial;
