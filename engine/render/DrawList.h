@@ -72,8 +72,9 @@ void Composite(const DrawList& list, RgbaImage& target);
 /// new; the rasterizer gives a pixel the same bytes whatever clip it is drawn in, so every
 /// pixel comes out as a full redraw makes it); nothing when they draw the same. Falls back
 /// to a full redraw when the sizes differ or list does not start by filling the whole
-/// target. What it drew goes into redrawn when given; the count of rows holding a redrawn
-/// pixel is returned.
+/// target. previous's commands are asked where they draw, so what they point at must still
+/// be there (a renderer's images are, for its lifetime). What it drew goes into redrawn
+/// when given; the count of rows holding a redrawn pixel is returned.
 int CompositeChanges(const DrawList& previous, const DrawList& list, RgbaImage& target,
                      std::vector<raster::PixelRect>* redrawn = nullptr);
 

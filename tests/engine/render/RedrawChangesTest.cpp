@@ -168,6 +168,10 @@ TEST(RedrawChanges, APixelComesOutAlikeWhateverClipDrawsIt) {
          [&](RgbaImage& t, const raster::PixelRect& c) {
              raster::DrawTexture(t, c, art.gradient, Placed(80.4f, 40.2f, 2.2f, -31), tint);
          }},
+        {"a texture mirrored and squeezed",
+         [&](RgbaImage& t, const raster::PixelRect& c) {
+             raster::DrawTexture(t, c, art.gradient, {70.2f, 3.3f, -3.1f, 0.4f, 0.7f, 1.9f}, tint);
+         }},
         {"inside masks",
          [&](RgbaImage& t, const raster::PixelRect& c) {
              raster::DrawTexture(t, c, art.big, Placed(-3.3f, -2.1f, 0.53f, 4), white, raster::MaskMode::Inside,
