@@ -121,6 +121,11 @@ void MergeRectangles(std::vector<raster::PixelRect>& rects) {
                 }
             }
     }
+    // Picking the cheapest pair costs a look at every pair: past a few dozen, the union.
+    if (rects.size() > 4 * maxRectangles) {
+        for (std::size_t i = 1; i < rects.size(); ++i) rects[0] = Union(rects[0], rects[i]);
+        rects.resize(1);
+    }
     while (rects.size() > maxRectangles) {
         std::size_t bi = 0, bj = 1;
         long long best = -1;
@@ -178,7 +183,7 @@ std::vector<raster::PixelRect> ChangedRects(const DrawList& previous, const Draw
         return SameCommand(previous, previous.commands[i], list, list.commands[j]);
     };
     std::size_t i = 0, j = 0;
-    while (i < n && j < m) {
+    while (i < n && j < m && !all) {
         if (same(i, j)) {
             ++i, ++j;
             continue;
@@ -203,8 +208,8 @@ std::vector<raster::PixelRect> ChangedRects(const DrawList& previous, const Draw
         }
         ++i, ++j;
     }
-    for (; i < n; ++i) mark(previous.commands[i].Area());
-    for (; j < m; ++j) mark(areas[j]);
+    for (; i < n && !all; ++i) mark(previous.commands[i].Area());
+    for (; j < m && !all; ++j) mark(areas[j]);
     if (all) return {whole};
     MergeRectangles(rects);
     return rects;
