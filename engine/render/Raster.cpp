@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::raster {
 namespace {
 
@@ -76,6 +80,20 @@ inline std::uint32_t Sample(const Texture& tex, std::int32_t su, std::int32_t st
     // Four weights that sum to exactly 256, so opaque stays opaque.
     std::uint32_t w00 = ((256 - fx) * (256 - fy)) >> 8, w01 = (fx * (256 - fy)) >> 8, w10 = ((256 - fx) * fy) >> 8;
     std::uint32_t w11 = 256 - w00 - w01 - w10;
+#if defined(__SSE2__)
+    // The same sums, four channels of two texels a register: every product and sum stays
+    // below 65536, so the 16-bit lanes give the very bytes the packed form below gives.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+    const __m128i wt =
+        _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w00)), _mm_set1_epi16(static_cast<short>(w01)));
+    const __m128i wb =
+        _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w10)), _mm_set1_epi16(static_cast<short>(w11)));
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wt), _mm_mullo_epi16(bottom, wb));
+    sum = _mm_add_epi16(sum, _mm_unpackhi_epi64(sum, sum));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(sum, 8), zero)));
+#else
     std::uint32_t a = p[0], b = p[1], c = p[stride], d = p[stride + 1];
     std::uint32_t rb =
         (((a & 0xFF00FFu) * w00 + (b & 0xFF00FFu) * w01 + (c & 0xFF00FFu) * w10 + (d & 0xFF00FFu) * w11) >> 8) &
@@ -84,6 +102,7 @@ inline std::uint32_t Sample(const Texture& tex, std::int32_t su, std::int32_t st
                         ((d >> 8) & 0xFF00FFu) * w11) &
                        0xFF00FF00u;
     return rb | ag;
+#endif
 }
 
 // Keeps a sample position on the framed texture whatever rounding did at a span's ends.
