@@ -1,7 +1,8 @@
 // Drawing cost per frame on the largest level the format allows (bench/large_level.txt:
 // 29 x 16 cells, about 300 blocks, a 20-piece snake), at the window's usual sizes,
 // with the snake kept moving and with it idle. The CPU compositor is timed whole, and
-// redrawing only the rows that changed (as the window's CPU path does); the
+// redrawing only where the drawing changed (as the window's CPU path does; changed is the
+// share of frames that redrew anything); the
 // GPU backend (offscreen through EGL) by its submission alone, the draw list built and
 // the GL calls made (a frame whose list was kept makes none, as in the window), with
 // the building alone (build_ms) and the wait for the GL to finish (finish_ms, per frame
@@ -60,6 +61,8 @@ struct LargeLevel {
     std::unique_ptr<engine::AssetStore> store;
     const Key keys[4] = {Key::Right, Key::Left, Key::Up, Key::Down};
     int next = 0;
+    static constexpr int framesPerPlay = 600;
+    int played = 0;
 
     LargeLevel() {
         fs::copy(BuiltAssets(), assets, fs::copy_options::recursive);
@@ -91,10 +94,13 @@ struct LargeLevel {
         }
         world->RunFrame();
     }
-    /// One frame of the game; a moving snake gets the next key whenever it rests.
+    /// One frame of the game; a moving snake gets the next key whenever it rests. Its walk
+    /// ends up stuck after a couple of thousand frames, so the level starts again every
+    /// framesPerPlay: a timing sees the same stretch of play whatever its iteration count.
     void Step(bool moving) {
         game::PlayerController* head = game::PlayerController::Instance();
-        if (!head) {
+        if (!head || (moving && ++played >= framesPerPlay)) {
+            played = 0;
             Reload();
             return;
         }
@@ -124,15 +130,18 @@ void BM_CpuDrawChanges(benchmark::State& state) {
     engine::RgbaImage image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     renderer.Render(*level.world, image);
     const bool moving = state.range(2) != 0;
-    double rows = 0;
+    double rows = 0, changed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         level.Step(moving);
         state.ResumeTiming();
-        rows += renderer.RenderChanges(*level.world, image);
+        const int r = renderer.RenderChanges(*level.world, image);
+        rows += r;
+        changed += r > 0;
         benchmark::DoNotOptimize(image.rgba.data());
     }
     state.counters["rows_redrawn"] = rows / static_cast<double>(state.iterations());
+    state.counters["changed"] = changed / static_cast<double>(state.iterations());
 }
 
 void BM_GpuSubmit(benchmark::State& state) {

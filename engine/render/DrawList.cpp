@@ -22,13 +22,14 @@ bool SameCommand(const DrawList& a, const DrawCommand& ca, const DrawList& b, co
     return true;
 }
 
-// The commands of list from begin to end, drawn into the rows [y0, y1) only.
-void Draw(const DrawList& list, std::size_t begin, std::size_t end, RgbaImage& target, int y0, int y1,
-          std::vector<const raster::MaskShape*>& affecting) {
-    const raster::PixelRect rows{0, y0, target.width, y1};
+// The commands of list from begin to end, drawn into rect only; areas, when given, holds
+// each command's Area() so that those missing rect are passed over without a look.
+void Draw(const DrawList& list, std::size_t begin, std::size_t end, RgbaImage& target, const raster::PixelRect& rect,
+          const std::vector<raster::PixelRect>* areas, std::vector<const raster::MaskShape*>& affecting) {
     for (std::size_t i = begin; i < end; ++i) {
+        if (areas && (*areas)[i].Intersect(rect).Empty()) continue;
         const DrawCommand& c = list.commands[i];
-        const raster::PixelRect clip = c.clip.Intersect(rows);
+        const raster::PixelRect clip = c.clip.Intersect(rect);
         if (clip.Empty()) continue;
         switch (c.kind) {
             case DrawCommand::Kind::Fill: raster::Fill(target, clip, c.color); break;
@@ -81,24 +82,140 @@ raster::PixelRect DrawCommand::Area() const {
     return r;
 }
 
-void DrawCommand::Rows(int& top, int& bottom) const {
-    raster::PixelRect r = clip;
-    switch (kind) {
-        case Kind::Fill: break;
-        case Kind::Texture:
-            if (texture) r = r.Intersect(raster::Bounds(toTarget, texture->width, texture->height));
-            break;
-        case Kind::Rect:
-        case Kind::RoundedRect:
-        case Kind::Text:
-            // Far off-target shapes would overflow int; they are clipped anyway.
-            r.y0 = std::max(r.y0, static_cast<int>(std::floor(std::clamp(y0, -1e8f, 1e8f))));
-            r.y1 = std::min(r.y1, static_cast<int>(std::ceil(std::clamp(y1, -1e8f, 1e8f))));
-            break;
-    }
-    top = r.y0;
-    bottom = r.y1;
+namespace {
+
+raster::PixelRect Union(const raster::PixelRect& a, const raster::PixelRect& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
+
+long long Pixels(const raster::PixelRect& r) {
+    return r.Empty() ? 0 : static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
+}
+
+// What one more rectangle costs beyond its pixels, in pixels: the walk of the list for it
+// and the setting up of each command it meets.
+constexpr long long rectangleCost = 2048;
+// Past this many, rectangles are merged whatever they cost: a frame that changes in so
+// many places changes in most of them.
+constexpr std::size_t maxRectangles = 12;
+constexpr std::size_t maxMarks = 256;
+// How far on either side a command that does not match is looked for.
+constexpr std::size_t resyncReach = 8;
+
+// Merges rectangles that cost no more together than apart, then the cheapest pairs until
+// few are left; rectangles may still overlap where merging them would cost more.
+void MergeRectangles(std::vector<raster::PixelRect>& rects) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size();) {
+                const raster::PixelRect u = Union(rects[i], rects[j]);
+                if (Pixels(u) <= Pixels(rects[i]) + Pixels(rects[j]) + rectangleCost) {
+                    rects[i] = u;
+                    rects[j] = rects.back();
+                    rects.pop_back();
+                    merged = true;
+                    j = i + 1;
+                } else {
+                    ++j;
+                }
+            }
+    }
+    // Picking the cheapest pair costs a look at every pair: past a few dozen, the union.
+    if (rects.size() > 4 * maxRectangles) {
+        for (std::size_t i = 1; i < rects.size(); ++i) rects[0] = Union(rects[0], rects[i]);
+        rects.resize(1);
+    }
+    while (rects.size() > maxRectangles) {
+        std::size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const long long extra = Pixels(Union(rects[i], rects[j])) - Pixels(rects[i]) - Pixels(rects[j]);
+                if (best < 0 || extra < best) best = extra, bi = i, bj = j;
+            }
+        rects[bi] = Union(rects[bi], rects[bj]);
+        rects[bj] = rects.back();
+        rects.pop_back();
+    }
+}
+
+// The rectangles of list's target (same size as previous's) outside which both lists draw
+// alike: each differing command's old and new area, merged. areas holds list's Area()s;
+// previous's are taken here, so what its commands point at must still be there.
+std::vector<raster::PixelRect> ChangedRects(const DrawList& previous, const DrawList& list,
+                                            const std::vector<raster::PixelRect>& areas) {
+    const raster::PixelRect whole{0, 0, list.width, list.height};
+    std::vector<raster::PixelRect> rects;
+    bool all = false;
+    auto mark = [&](const raster::PixelRect& area) {
+        if (all) return;
+        const raster::PixelRect r = area.Intersect(whole);
+        if (r.Empty()) return;
+        if (rects.size() == maxMarks) {
+            all = true;
+            return;
+        }
+        rects.push_back(r);
+    };
+    // A command that differs only by masks changes only where a mask that differs covers,
+    // or covered, part of it (the compositor asks a mask's bounds before its texels).
+    auto markMasks = [&](const DrawCommand& was, const DrawCommand& now, const raster::PixelRect& area) {
+        const std::uint32_t *ra = previous.MasksOf(was), *rb = list.MasksOf(now);
+        for (std::uint32_t k = 0; k < now.maskCount; ++k) {
+            const raster::MaskShape &ma = previous.masks[ra[k]], &mb = list.masks[rb[k]];
+            if (ma.texture == mb.texture && SameAffine(ma.toTarget, mb.toTarget)) continue;
+            if (!ma.texture || !mb.texture) {
+                mark(area);
+                return;
+            }
+            mark(area.Intersect(raster::Bounds(ma.toTarget, ma.texture->width, ma.texture->height)));
+            mark(area.Intersect(raster::Bounds(mb.toTarget, mb.texture->width, mb.texture->height)));
+        }
+    };
+    // The two lists are walked together, matching commands in order: one that matches draws
+    // alike in both, and a pixel that no unmatched or changed command touches sees the same
+    // commands in the same order. A command that does not match its counterpart is looked
+    // for a few places further on either side (something came or went there); failing that,
+    // the pair is taken as one command changed in place (something moved).
+    const std::size_t n = previous.commands.size(), m = list.commands.size();
+    auto same = [&](std::size_t i, std::size_t j) {
+        return SameCommand(previous, previous.commands[i], list, list.commands[j]);
+    };
+    std::size_t i = 0, j = 0;
+    while (i < n && j < m && !all) {
+        if (same(i, j)) {
+            ++i, ++j;
+            continue;
+        }
+        std::size_t gone = 0, come = 0;
+        for (std::size_t k = 1; k <= resyncReach && !gone && !come; ++k) {
+            if (i + k < n && same(i + k, j)) gone = k;
+            else if (j + k < m && same(i, j + k))
+                come = k;
+        }
+        if (gone || come) {
+            for (; gone > 0; --gone, ++i) mark(previous.commands[i].Area());
+            for (; come > 0; --come, ++j) mark(areas[j]);
+            continue;
+        }
+        const DrawCommand &was = previous.commands[i], &now = list.commands[j];
+        if (was == now) {
+            markMasks(was, now, areas[j]);
+        } else {
+            mark(was.Area());
+            mark(areas[j]);
+        }
+        ++i, ++j;
+    }
+    for (; i < n && !all; ++i) mark(previous.commands[i].Area());
+    for (; j < m && !all; ++j) mark(areas[j]);
+    if (all) return {whole};
+    MergeRectangles(rects);
+    return rects;
+}
+
+}  // namespace
 
 raster::PixelRect ChangedArea(const DrawList& previous, const std::vector<raster::PixelRect>& previousAreas,
                               const DrawList& list) {
@@ -159,11 +276,14 @@ void Composite(const DrawList& list, RgbaImage& target) {
     target.height = list.height;
     target.rgba.resize(static_cast<std::size_t>(target.width) * target.height * 4);
     std::vector<const raster::MaskShape*> affecting;
-    Draw(list, 0, list.commands.size(), target, 0, target.height, affecting);
+    Draw(list, 0, list.commands.size(), target, {0, 0, target.width, target.height}, nullptr, affecting);
     raster::Unpremultiply(target);
 }
 
-int CompositeChanges(const DrawList& previous, const DrawList& list, RgbaImage& target) {
+int CompositeChanges(const DrawList& previous, const DrawList& list, RgbaImage& target,
+                     std::vector<raster::PixelRect>* redrawn) {
+    if (redrawn) redrawn->clear();
+    const raster::PixelRect whole{0, 0, list.width, list.height};
     const bool startsAfresh = !list.commands.empty() && list.commands[0].kind == DrawCommand::Kind::Fill &&
                               list.commands[0].clip.x0 <= 0 && list.commands[0].clip.y0 <= 0 &&
                               list.commands[0].clip.x1 >= list.width && list.commands[0].clip.y1 >= list.height;
@@ -171,41 +291,31 @@ int CompositeChanges(const DrawList& previous, const DrawList& list, RgbaImage& 
         target.height != list.height || target.rgba.size() != static_cast<std::size_t>(list.width) * list.height * 4 ||
         !startsAfresh) {
         Composite(list, target);
-        return list.height;
+        if (redrawn && !whole.Empty()) redrawn->push_back(whole);
+        return std::max(list.height, 0);
     }
-    // What both lists share at their start and at their end is drawn alike; the commands in
-    // between, old and new, mark the rows that change. A pixel none of them touches sees
-    // the same commands in the same order either way.
-    const std::size_t n = previous.commands.size(), m = list.commands.size();
-    std::size_t head = 0;
-    while (head < n && head < m && SameCommand(previous, previous.commands[head], list, list.commands[head])) ++head;
-    std::size_t tail = 0;
-    while (tail < n - head && tail < m - head &&
-           SameCommand(previous, previous.commands[n - 1 - tail], list, list.commands[m - 1 - tail]))
-        ++tail;
-    std::vector<std::pair<int, int>> bands;
-    auto mark = [&](const DrawCommand& c) {
-        int y0 = 0, y1 = 0;
-        c.Rows(y0, y1);
-        y0 = std::max(y0, 0), y1 = std::min(y1, list.height);
-        if (y1 > y0) bands.push_back({y0, y1});
-    };
-    for (std::size_t i = head; i < n - tail; ++i) mark(previous.commands[i]);
-    for (std::size_t i = head; i < m - tail; ++i) mark(list.commands[i]);
-    if (bands.empty()) return 0;
-    std::sort(bands.begin(), bands.end());
+    std::vector<raster::PixelRect> areas(list.commands.size());
+    for (std::size_t i = 0; i < areas.size(); ++i) areas[i] = list.commands[i].Area();
+    std::vector<raster::PixelRect> rects = ChangedRects(previous, list, areas);
+    if (rects.empty()) return 0;
     std::vector<const raster::MaskShape*> affecting;
-    int redrawn = 0;
-    for (std::size_t i = 0; i < bands.size();) {
-        int y0 = bands[i].first, y1 = bands[i].second;
-        for (++i; i < bands.size() && bands[i].first <= y1; ++i) y1 = std::max(y1, bands[i].second);
-        // Whole rows: a span's samples step from its own first pixel, so a narrower redraw
-        // could round a sample differently from the full one.
-        Draw(list, 0, m, target, y0, y1, affecting);
-        raster::Unpremultiply(target, {0, y0, target.width, y1});
-        redrawn += y1 - y0;
+    for (const raster::PixelRect& r : rects) {
+        // Each rectangle is drawn from the list's first command, the fill of the whole target,
+        // so a pixel two of them share comes out the same as one drawn once.
+        Draw(list, 0, list.commands.size(), target, r, &areas, affecting);
+        raster::Unpremultiply(target, r);
     }
-    return redrawn;
+    if (redrawn) *redrawn = rects;
+    // The rows that hold a redrawn pixel.
+    std::vector<std::pair<int, int>> bands;
+    for (const raster::PixelRect& r : rects) bands.push_back({r.y0, r.y1});
+    std::sort(bands.begin(), bands.end());
+    int rows = 0, top = bands[0].first, bottom = bands[0].second;
+    for (std::size_t i = 1; i < bands.size(); ++i) {
+        if (bands[i].first > bottom) rows += bottom - top, top = bands[i].first;
+        bottom = std::max(bottom, bands[i].second);
+    }
+    return rows + bottom - top;
 }
 
 }  // namespace engine

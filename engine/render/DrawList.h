@@ -39,8 +39,6 @@ struct DrawCommand {
     bool operator==(const DrawCommand& o) const;
     /// The target pixels the command may change (within its clip).
     raster::PixelRect Area() const;
-    /// The target rows the command may change, [y0, y1).
-    void Rows(int& y0, int& y1) const;
 };
 
 struct DrawList {
@@ -69,10 +67,15 @@ raster::PixelRect ChangedArea(const DrawList& previous, const std::vector<raster
 /// into straight alpha.
 void Composite(const DrawList& list, RgbaImage& target);
 
-/// Composite for a target that holds previous's picture: redraws only the rows where the
-/// two lists differ (whole rows, so every pixel comes out as a full redraw makes it);
-/// nothing when they draw the same. Falls back to a full redraw when the sizes differ or
-/// list does not start by filling the whole target. The rows redrawn, as a count.
-int CompositeChanges(const DrawList& previous, const DrawList& list, RgbaImage& target);
+/// Composite for a target that holds previous's picture: redraws only a few rectangles
+/// around where the two lists differ (each command that differs, at its old place and its
+/// new; the rasterizer gives a pixel the same bytes whatever clip it is drawn in, so every
+/// pixel comes out as a full redraw makes it); nothing when they draw the same. Falls back
+/// to a full redraw when the sizes differ or list does not start by filling the whole
+/// target. previous's commands are asked where they draw, so what they point at must still
+/// be there (a renderer's images are, for its lifetime). What it drew goes into redrawn
+/// when given; the count of rows holding a redrawn pixel is returned.
+int CompositeChanges(const DrawList& previous, const DrawList& list, RgbaImage& target,
+                     std::vector<raster::PixelRect>* redrawn = nullptr);
 
 }  // namespace engine

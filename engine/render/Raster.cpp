@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::raster {
 namespace {
 
@@ -76,6 +80,20 @@ inline std::uint32_t Sample(const Texture& tex, std::int32_t su, std::int32_t st
     // Four weights that sum to exactly 256, so opaque stays opaque.
     std::uint32_t w00 = ((256 - fx) * (256 - fy)) >> 8, w01 = (fx * (256 - fy)) >> 8, w10 = ((256 - fx) * fy) >> 8;
     std::uint32_t w11 = 256 - w00 - w01 - w10;
+#if defined(__SSE2__)
+    // The same sums, four channels of two texels a register: every product and sum stays
+    // below 65536, so the 16-bit lanes give the very bytes the packed form below gives.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+    const __m128i wt =
+        _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w00)), _mm_set1_epi16(static_cast<short>(w01)));
+    const __m128i wb =
+        _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(w10)), _mm_set1_epi16(static_cast<short>(w11)));
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wt), _mm_mullo_epi16(bottom, wb));
+    sum = _mm_add_epi16(sum, _mm_unpackhi_epi64(sum, sum));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(sum, 8), zero)));
+#else
     std::uint32_t a = p[0], b = p[1], c = p[stride], d = p[stride + 1];
     std::uint32_t rb =
         (((a & 0xFF00FFu) * w00 + (b & 0xFF00FFu) * w01 + (c & 0xFF00FFu) * w10 + (d & 0xFF00FFu) * w11) >> 8) &
@@ -84,6 +102,7 @@ inline std::uint32_t Sample(const Texture& tex, std::int32_t su, std::int32_t st
                         ((d >> 8) & 0xFF00FFu) * w11) &
                        0xFF00FF00u;
     return rb | ag;
+#endif
 }
 
 // Keeps a sample position on the framed texture whatever rounding did at a span's ends.
@@ -122,17 +141,27 @@ bool Narrow(double a, double b, double limit, double& lo, double& hi) {
 
 std::int32_t Fixed(double v) { return static_cast<std::int32_t>(std::lround(v * 65536.0)); }
 
+// A mask's texel position steps in 48.16 fixed point from a pixel chosen without regard
+// to the clip, so that a pixel's answer is the same whichever part of the row is drawn.
 struct MaskRow {
     const Texture* texture;
     Inverse inv;
-    float u, t, du, dt;  // at the current pixel, and per pixel
+    PixelRect bounds;           // Bounds of the mask: no pixel outside it is covered
+    int x0 = 0, x1 = 0;         // this row's part of bounds (empty when the row misses it)
+    std::int64_t u, t, du, dt;  // at the current pixel, and per pixel
 };
 
-inline bool Covered(const MaskRow& m) {
+std::int64_t Fixed64(double v) {
+    // Positions this far out are nowhere near the mask; the clamp only keeps the steps from overflowing.
+    return static_cast<std::int64_t>(std::llround(std::clamp(v, -1e9, 1e9) * 65536.0));
+}
+
+inline bool Covered(const MaskRow& m, int x) {
     const Texture& tex = *m.texture;
-    if (!(m.u >= 0 && m.u < tex.width && m.t >= 0 && m.t < tex.height)) return false;
-    std::int32_t su = static_cast<std::int32_t>(std::lround((m.u - 0.5f) * 65536.0f));
-    std::int32_t st = static_cast<std::int32_t>(std::lround((m.t - 0.5f) * 65536.0f));
+    if (x < m.x0 || x >= m.x1) return false;
+    if (!(m.u >= 0 && m.u < std::int64_t{tex.width} << 16 && m.t >= 0 && m.t < std::int64_t{tex.height} << 16))
+        return false;
+    const auto su = static_cast<std::int32_t>(m.u - 32768), st = static_cast<std::int32_t>(m.t - 32768);
     return Alpha(Sample(tex, ClampFixed(su, tex.width), ClampFixed(st, tex.height))) > 127;
 }
 
@@ -143,7 +172,7 @@ void DrawSpan(std::uint8_t* row, int xs, int xe, const Texture& tex, std::int32_
         if constexpr (Masked) {
             bool covered = false;
             for (MaskRow& m : masks) {
-                if (!covered) covered = Covered(m);
+                if (!covered) covered = Covered(m, x);
                 m.u += m.du;
                 m.t += m.dt;
             }
@@ -317,8 +346,10 @@ void DrawTexture(RgbaImage& target, const PixelRect& clip, const Texture& full, 
         if (masks) {
             for (const MaskShape* m : *masks) {
                 if (!m->texture || m->texture->width <= 0) continue;
-                if (Bounds(m->toTarget, m->texture->width, m->texture->height).Intersect(c).Empty()) continue;
-                MaskRow r{m->texture, {}, 0, 0, 0, 0};
+                const PixelRect mb = Bounds(m->toTarget, m->texture->width, m->texture->height);
+                // Covered asks the bounds first, so one left out here would not have covered anything in c.
+                if (mb.Intersect(c).Empty()) continue;
+                MaskRow r{m->texture, {}, mb, 0, 0, 0, 0, 0, 0};
                 if (r.inv.Make(m->toTarget)) rows.push_back(r);
             }
         }
@@ -333,18 +364,26 @@ void DrawTexture(RgbaImage& target, const PixelRect& clip, const Texture& full, 
     const double u0Min = std::max(0, texture.x0 - 1), t0Min = std::max(0, texture.y0 - 1);
     const double uSpan = std::min(texture.width, texture.x1 + 1) - u0Min;
     const double tSpan = std::min(texture.height, texture.y1 + 1) - t0Min;
+    const PixelRect whole = Bounds(toTarget, texture.width, texture.height);
     for (int y = c.y0; y < c.y1; ++y) {
         double pyc = y + 0.5;
         double u0, t0;
         inv.Row(pyc, u0, t0);
-        double lo = c.x0, hi = c.x1;
+        // The row's span is found without the clip, and the samples step from a pixel the
+        // clip does not move (the span's first on the target): a pixel gets the same bytes
+        // whether the row is drawn whole or in parts, which redrawing changed rectangles needs.
+        double lo = whole.x0, hi = whole.x1;
         if (!Narrow(u0 - u0Min, inv.dudx, uSpan, lo, hi) || !Narrow(t0 - t0Min, inv.dtdx, tSpan, lo, hi)) continue;
-        int xs = std::max(c.x0, static_cast<int>(std::ceil(lo - 0.5)));
-        int xe = std::min(c.x1, static_cast<int>(std::ceil(hi - 0.5)));
+        const int spanStart = static_cast<int>(std::ceil(lo - 0.5)), spanEnd = static_cast<int>(std::ceil(hi - 0.5));
+        int xs = std::max(c.x0, spanStart);
+        int xe = std::min(c.x1, spanEnd);
         if (xs >= xe) continue;
-        double xc = xs + 0.5;
-        std::int32_t su = Fixed(u0 + inv.dudx * xc - 0.5), st = Fixed(t0 + inv.dtdx * xc - 0.5);
+        // c lies within the target, so the anchor lies within [spanStart, xs].
+        const int anchor = std::max(spanStart, 0);
+        double xc = anchor + 0.5;
         std::int32_t dsu = Fixed(inv.dudx), dst = Fixed(inv.dtdx);
+        std::int32_t su = Fixed(u0 + inv.dudx * xc - 0.5) + dsu * (xs - anchor);
+        std::int32_t st = Fixed(t0 + inv.dtdx * xc - 0.5) + dst * (xs - anchor);
         // Pixel centres inside the texture sample within half a texel of it, and the frame
         // is a whole texel wide: fixed-point drift over a span stays far inside that margin.
         assert(ClampFixed(su, texture.width) == su && ClampFixed(st, texture.height) == st);
@@ -353,12 +392,15 @@ void DrawTexture(RgbaImage& target, const PixelRect& clip, const Texture& full, 
         std::uint8_t* row = target.rgba.data() + static_cast<std::size_t>(y) * target.width * 4;
         if (mode != MaskMode::None) {
             for (MaskRow& m : rows) {
+                const bool inRow = y >= m.bounds.y0 && y < m.bounds.y1;
+                m.x0 = inRow ? m.bounds.x0 : 0;
+                m.x1 = inRow ? m.bounds.x1 : 0;
                 double mu, mt;
                 m.inv.Row(pyc, mu, mt);
-                m.u = static_cast<float>(mu + m.inv.dudx * xc);
-                m.t = static_cast<float>(mt + m.inv.dtdx * xc);
-                m.du = static_cast<float>(m.inv.dudx);
-                m.dt = static_cast<float>(m.inv.dtdx);
+                m.du = Fixed64(m.inv.dudx);
+                m.dt = Fixed64(m.inv.dtdx);
+                m.u = Fixed64(mu + m.inv.dudx * xc) + m.du * (xs - anchor);
+                m.t = Fixed64(mt + m.inv.dtdx * xc) + m.dt * (xs - anchor);
             }
             bool inside = mode == MaskMode::Inside;
             if (t.white) DrawSpan<false, true>(row, xs, xe, texture, su, st, dsu, dst, t, inside, rows);

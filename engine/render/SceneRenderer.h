@@ -31,8 +31,9 @@ public:
     /// 16:9 view letterboxed in it (black bars).
     void Render(const World& world, RgbaImage& target);
     /// Render for a target that holds the picture this renderer last drew into it (by Render
-    /// or RenderChanges, at that size): redraws only the rows where the frame's drawing
-    /// changed, byte for byte as Render would. The rows redrawn (0: the picture stands).
+    /// or RenderChanges, at that size): redraws only a few rectangles around where the
+    /// frame's drawing changed, byte for byte as Render would. The rows holding a redrawn
+    /// pixel (0: the picture stands).
     int RenderChanges(const World& world, RgbaImage& target);
     /// The draw list of world for a target of width x height pixels; valid until the next
     /// Build or Render, and while this renderer lives (it owns what the commands point at).
