@@ -40,7 +40,7 @@ ensure_deb_src() {
         sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${sudo[@]}" tee -a /etc/apt/sources.list > /dev/null
         changed=1
     fi
-    [ "$changed" -eq 0 ] || "${sudo[@]}" apt-get update -q
+    [ "$changed" -eq 0 ] || "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
 }
 
 ensure_deb_src
