@@ -54,7 +54,7 @@ if warnings:
     for name, w in warnings:
         print(f"- {name}: {w}")
 else:
-    print("No warnings: no reachable rest puts the snake, a box or a level piece under the top bar or the pad.")
+    print("No warnings: no reachable rest puts the snake, a box or a level piece under the top bar or the pad, or off the screen.")
 for n in range(count):
     print()
     print(f"## Lv{n + 1} (level{n}.txt)")
