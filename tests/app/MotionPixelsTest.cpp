@@ -44,6 +44,8 @@ const char* const kEat = "name: Eat\nmap:\n.......\n.>>H.*.\n#######\n";
 const char* const kDrop =
     "name: Drop\nmap:\n.........\n.>>H.....\n####.....\n.........\n.........\n.........\n.........\n#########\n";
 const char* const kGate = "name: Gate\nmap:\n.......\n.>>H.O.\n#######\n";
+// The tail hangs below the bend: the step takes it up into the bend cell, turned to lie along the body.
+const char* const kTailBend = "name: Tail bend\nmap:\n.........\n.........\n...H<<...\n#####^...\n.....#...\n";
 
 struct Case {
     const char* what;
@@ -65,6 +67,7 @@ struct Frame {
     bool resting = false;
     std::map<const void*, engine::Vec3> pieces;  // where each piece of the snake is
     const void* headKey = nullptr;
+    engine::Vec3 tailFacing;  // the tail's facing axis
 };
 
 class Recorder {
@@ -107,6 +110,7 @@ public:
         f.pieces[head] = head->GetTransform().Position();
         for (const auto& b : head->bodies)
             if (b) f.pieces[b.Get()] = b->GetTransform().Position();
+        if (!head->bodies.empty() && head->bodies.back()) f.tailFacing = head->bodies.back()->GetTransform().Right();
         f.snake.resize(static_cast<std::size_t>(kWidth) * kHeight);
         f.head.resize(f.snake.size());
         f.dark.resize(f.snake.size());
@@ -258,131 +262,172 @@ const Case kCases[] = {
     {"fall", kDrop, {"right", "right", "right"}, 2, 105, 1, true},
     {"gate entry", kGate, {"right", "right"}, 2, 110, 0, false},
     {"gate entry", kGate, {"right", "right"}, 2, 110, 2, false},
+    {"tail up into a bend", kTailBend, {"left"}, 2, 60, 0, false},
+    {"tail up into a bend", kTailBend, {"left"}, 2, 60, 1, false},
 };
+
+// Plays case c and records its frames from..to in rec.
+void Film(const Case& c, Recorder& rec) {
+    testing_support::TempDir dir;
+    const std::string path = dir / "level.txt";
+    testing_support::WriteBytes(path, c.level);
+    SessionConfig config;
+    config.packagedDir = testing_support::TestWorld::AssetsDir();
+    config.host = "none";
+    config.scene.levelFile = path;
+    config.scene.levelFileSlot = 0;
+    config.loadLevel = 0;
+    config.prefs = {{"CurrentSkin", std::to_string(c.skin)}, {"Skins", "1,2,3"}};
+    engine::Result<std::unique_ptr<GameSession>> started = GameSession::Start(config);
+    ASSERT_TRUE(started) << started.ErrorMessage();
+    engine::World& world = started.Value()->world;
+    world.SetScreenSize(kWidth, kHeight);
+
+    rec.tag = std::string(c.what).substr(0, 3) + std::to_string(c.skin);
+    world.SetRenderer([&](engine::World& w) {
+        const long long f = w.FrameCount();
+        if (f == 1) {
+            // Twice as close as the game, on the level's middle: the levels are small.
+            if (engine::Camera* cam = engine::Camera::Main(w)) {
+                cam->orthographicSize = 2.5f;
+                const engine::Vec3 p = cam->GetTransform().Position();
+                cam->GetTransform().SetPosition({0, 0, p.z});
+            }
+            for (game::WarmHole* g : w.FindComponents<game::WarmHole>()) rec.gate = g->GetTransform().Position();
+        }
+        if (f >= c.from && f <= c.to) rec.Draw(w);
+    });
+    ASSERT_TRUE(PlayMoves(world, c.moves, static_cast<int>(c.to)));
+    while (world.FrameCount() < c.to) world.RunFrame();
+    world.SetRenderer(nullptr);
+    ASSERT_EQ(rec.frames.size(), static_cast<std::size_t>(c.to - c.from + 1));
+}
 
 // One case a test, so that the cases run side by side.
 class MotionPixels : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(MotionPixels, TheSnakeReadsAsOneBodyInEveryFrame) {
-    const std::string assets = testing_support::TestWorld::AssetsDir();
-    testing_support::TempDir dir;
-    {
-        const Case& c = kCases[GetParam()];
-        SCOPED_TRACE(std::string(c.what) + ", skin " + std::to_string(c.skin));
-        const std::string path = dir / "level.txt";
-        testing_support::WriteBytes(path, c.level);
-        SessionConfig config;
-        config.packagedDir = assets;
-        config.host = "none";
-        config.scene.levelFile = path;
-        config.scene.levelFileSlot = 0;
-        config.loadLevel = 0;
-        config.prefs = {{"CurrentSkin", std::to_string(c.skin)}, {"Skins", "1,2,3"}};
-        engine::Result<std::unique_ptr<GameSession>> started = GameSession::Start(config);
-        ASSERT_TRUE(started) << started.ErrorMessage();
-        engine::World& world = started.Value()->world;
-        world.SetScreenSize(kWidth, kHeight);
+    const Case& c = kCases[GetParam()];
+    SCOPED_TRACE(std::string(c.what) + ", skin " + std::to_string(c.skin));
+    Recorder rec(testing_support::TestWorld::AssetsDir());
+    Film(c, rec);
+    if (HasFatalFailure()) return;
 
-        Recorder rec(assets);
-        rec.tag = std::string(c.what).substr(0, 3) + std::to_string(c.skin);
-        world.SetRenderer([&](engine::World& w) {
-            const long long f = w.FrameCount();
-            if (f == 1) {
-                // Twice as close as the game, on the level's middle: the levels are small.
-                if (engine::Camera* cam = engine::Camera::Main(w)) {
-                    cam->orthographicSize = 2.5f;
-                    const engine::Vec3 p = cam->GetTransform().Position();
-                    cam->GetTransform().SetPosition({0, 0, p.z});
-                }
-                for (game::WarmHole* g : w.FindComponents<game::WarmHole>()) rec.gate = g->GetTransform().Position();
+    // Where the snake may be drawn: in a frame between two frames at rest (or the ends of
+    // the range), the box of each piece's cells at those two frames, which holds its
+    // glide or fall. The pieces reach past those cells by their edge's smoothing only
+    // (a piece's front end lies in the cell of the piece ahead); the head, swinging
+    // round a corner of its cell, by half a cell past its own.
+    std::vector<std::size_t> rests;
+    for (std::size_t n = 0; n < rec.frames.size(); ++n)
+        if (n == 0 || n + 1 == rec.frames.size() || rec.frames[n].resting) rests.push_back(n);
+    struct Box {
+        engine::Vec3 lo, hi;
+        bool head;
+    };
+    auto boxes = [&](std::size_t n) {
+        const std::size_t b = *std::lower_bound(rests.begin(), rests.end(), n);
+        const std::size_t a = b == n ? n : *(std::lower_bound(rests.begin(), rests.end(), n) - 1);
+        std::vector<Box> out;
+        for (const auto& [piece, at] : rec.frames[n].pieces) {
+            engine::Vec3 lo = at, hi = at;
+            for (std::size_t k : {a, b}) {
+                auto it = rec.frames[k].pieces.find(piece);
+                if (it == rec.frames[k].pieces.end()) continue;  // made in this step (eating)
+                lo = {std::min(lo.x, it->second.x), std::min(lo.y, it->second.y), 0};
+                hi = {std::max(hi.x, it->second.x), std::max(hi.y, it->second.y), 0};
             }
-            if (f >= c.from && f <= c.to) rec.Draw(w);
-        });
-        ASSERT_TRUE(PlayMoves(world, c.moves, static_cast<int>(c.to)));
-        while (world.FrameCount() < c.to) world.RunFrame();
-        world.SetRenderer(nullptr);
-        ASSERT_EQ(rec.frames.size(), static_cast<std::size_t>(c.to - c.from + 1));
-
-        // Where the snake may be drawn: in a frame between two frames at rest (or the ends of
-        // the range), the box of each piece's cells at those two frames, which holds its
-        // glide or fall. The pieces reach past those cells by their edge's smoothing only
-        // (a piece's front end lies in the cell of the piece ahead); the head, swinging
-        // round a corner of its cell, by half a cell past its own.
-        std::vector<std::size_t> rests;
-        for (std::size_t n = 0; n < rec.frames.size(); ++n)
-            if (n == 0 || n + 1 == rec.frames.size() || rec.frames[n].resting) rests.push_back(n);
-        struct Box {
-            engine::Vec3 lo, hi;
-            bool head;
-        };
-        auto boxes = [&](std::size_t n) {
-            const std::size_t b = *std::lower_bound(rests.begin(), rests.end(), n);
-            const std::size_t a = b == n ? n : *(std::lower_bound(rests.begin(), rests.end(), n) - 1);
-            std::vector<Box> out;
-            for (const auto& [piece, at] : rec.frames[n].pieces) {
-                engine::Vec3 lo = at, hi = at;
-                for (std::size_t k : {a, b}) {
-                    auto it = rec.frames[k].pieces.find(piece);
-                    if (it == rec.frames[k].pieces.end()) continue;  // made in this step (eating)
-                    lo = {std::min(lo.x, it->second.x), std::min(lo.y, it->second.y), 0};
-                    hi = {std::max(hi.x, it->second.x), std::max(hi.y, it->second.y), 0};
-                }
-                out.push_back({lo, hi, piece == rec.frames[n].headKey});
-            }
-            return out;
-        };
-        auto allowed = [](const std::vector<Box>& in, engine::Vec3 w, bool head) {
-            for (const Box& box : in) {
-                const float margin = 0.5f * kCell + (head && box.head ? 0.5f : 0.03f) * kCell;
-                if (w.x >= box.lo.x - margin && w.x <= box.hi.x + margin && w.y >= box.lo.y - margin &&
-                    w.y <= box.hi.y + margin)
-                    return true;
-            }
-            return false;
-        };
-        std::vector<int> tops;
-        for (std::size_t n = 0; n < rec.frames.size(); ++n) {
-            const Frame& f = rec.frames[n];
-            const long long number = c.from + static_cast<long long>(n);
-            EXPECT_FALSE(f.eyesCovered) << "frame " << number << ": something of the snake over the head's eyes";
-            const std::vector<int> parts = Parts(f.snake);
-            // A part of a few pixels is a speck of an edge's smoothing (cut by a mask), not a split.
-            const bool split = parts.size() > 1 && parts[1] > 6;
-            EXPECT_FALSE(split) << "frame " << number << ": the snake is drawn in " << parts.size()
-                                << " parts, the second of " << parts[1] << " pixels";
-            EXPECT_LE(Holes(f.snake), 2) << "frame " << number << ": the background shows through the snake";
-            EXPECT_LE(OpenEdge(f, rec), 2) << "frame " << number << ": an edge of the snake without its outline";
-            const std::vector<Box> in = boxes(n);
-            int outside = 0, overGate = 0;
-            for (int i = 0; i < kWidth * kHeight; ++i) {
-                if (!f.snake[i]) continue;
-                const engine::Vec3 w = rec.ToWorld(i % kWidth, i / kWidth);
-                // Going in, a piece goes into the ring, not across it.
-                overGate += engine::Distance(w, rec.gate) < 0.45f * kCell ? 1 : 0;
-                outside += allowed(in, w, f.head[i]) ? 0 : 1;
-            }
-            EXPECT_EQ(outside, 0) << "frame " << number << ": snake pixels away from its cells";
-            EXPECT_EQ(overGate, 0) << "frame " << number << ": snake pixels drawn over the gate";
-            tops.push_back(f.falling ? TopRow(f.snake) : -1);
+            out.push_back({lo, hi, piece == rec.frames[n].headKey});
         }
-        if (!c.fall) return;
-        // Frame to frame within each run of falling frames, leaving out two at either end:
-        // the snake is declared falling a step before it sinks, and it lands mid-frame.
-        std::vector<int> advances;
-        for (std::size_t n = 0; n < tops.size();) {
-            std::size_t end = n;
-            while (end < tops.size() && tops[end] >= 0) ++end;
-            for (std::size_t k = n + 3; k + 2 < end; ++k) advances.push_back(tops[k] - tops[k - 1]);
-            n = end + 1;
+        return out;
+    };
+    auto allowed = [](const std::vector<Box>& in, engine::Vec3 w, bool head) {
+        for (const Box& box : in) {
+            const float margin = 0.5f * kCell + (head && box.head ? 0.5f : 0.03f) * kCell;
+            if (w.x >= box.lo.x - margin && w.x <= box.hi.x + margin && w.y >= box.lo.y - margin &&
+                w.y <= box.hi.y + margin)
+                return true;
         }
-        ASSERT_GE(advances.size(), 10u) << "the range shows too little of the fall";
-        std::vector<int> sorted = advances;
-        std::sort(sorted.begin(), sorted.end());
-        const int median = sorted[sorted.size() / 2];
-        ASSERT_GT(median, 0);
-        for (std::size_t n = 0; n < advances.size(); ++n)
-            EXPECT_NEAR(advances[n], median, 1) << "advance " << n << " of the fall";
+        return false;
+    };
+    std::vector<int> tops;
+    for (std::size_t n = 0; n < rec.frames.size(); ++n) {
+        const Frame& f = rec.frames[n];
+        const long long number = c.from + static_cast<long long>(n);
+        EXPECT_FALSE(f.eyesCovered) << "frame " << number << ": something of the snake over the head's eyes";
+        const std::vector<int> parts = Parts(f.snake);
+        // A part of a few pixels is a speck of an edge's smoothing (cut by a mask), not a split.
+        const bool split = parts.size() > 1 && parts[1] > 6;
+        EXPECT_FALSE(split) << "frame " << number << ": the snake is drawn in " << parts.size()
+                            << " parts, the second of " << parts[1] << " pixels";
+        EXPECT_LE(Holes(f.snake), 2) << "frame " << number << ": the background shows through the snake";
+        EXPECT_LE(OpenEdge(f, rec), 2) << "frame " << number << ": an edge of the snake without its outline";
+        const std::vector<Box> in = boxes(n);
+        int outside = 0, overGate = 0;
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            if (!f.snake[i]) continue;
+            const engine::Vec3 w = rec.ToWorld(i % kWidth, i / kWidth);
+            // Going in, a piece goes into the ring, not across it.
+            overGate += engine::Distance(w, rec.gate) < 0.45f * kCell ? 1 : 0;
+            outside += allowed(in, w, f.head[i]) ? 0 : 1;
+        }
+        EXPECT_EQ(outside, 0) << "frame " << number << ": snake pixels away from its cells";
+        EXPECT_EQ(overGate, 0) << "frame " << number << ": snake pixels drawn over the gate";
+        tops.push_back(f.falling ? TopRow(f.snake) : -1);
     }
+    if (!c.fall) return;
+    // Frame to frame within each run of falling frames, leaving out two at either end:
+    // the snake is declared falling a step before it sinks, and it lands mid-frame.
+    std::vector<int> advances;
+    for (std::size_t n = 0; n < tops.size();) {
+        std::size_t end = n;
+        while (end < tops.size() && tops[end] >= 0) ++end;
+        for (std::size_t k = n + 3; k + 2 < end; ++k) advances.push_back(tops[k] - tops[k - 1]);
+        n = end + 1;
+    }
+    ASSERT_GE(advances.size(), 10u) << "the range shows too little of the fall";
+    std::vector<int> sorted = advances;
+    std::sort(sorted.begin(), sorted.end());
+    const int median = sorted[sorted.size() / 2];
+    ASSERT_GT(median, 0);
+    for (std::size_t n = 0; n < advances.size(); ++n)
+        EXPECT_NEAR(advances[n], median, 1) << "advance " << n << " of the fall";
+}
+
+// Frame to frame while the snake steps, no piece of it jumps: the snake's pixels change
+// by less than half a cell's area (a glide changes some 170 of them a frame, the
+// head's swing round a corner some 650). Falls are left out: they sink a cell in a few
+// frames.
+//
+// One jump is the game's rule: the tail at a bend waits in its cell until the segment
+// ahead has finished its step, shows its turned look in the bend cell for a tenth of a
+// second, and then swings the quarter turn into that cell in a single frame (some 1700
+// pixels). That frame, found by the tail's facing turning at once, is the one let
+// through; a jump anywhere else fails.
+TEST_P(MotionPixels, NoPieceJumpsFromFrameToFrame) {
+    const Case& c = kCases[GetParam()];
+    if (c.fall) GTEST_SKIP() << "a fall sinks by whole rows";
+    SCOPED_TRACE(std::string(c.what) + ", skin " + std::to_string(c.skin));
+    Recorder rec(testing_support::TestWorld::AssetsDir());
+    Film(c, rec);
+    if (HasFatalFailure()) return;
+    const float cellPixels = kCell * rec.k;
+    const int bound = static_cast<int>(0.5f * cellPixels * cellPixels);
+    int swings = 0;
+    for (std::size_t n = 1; n < rec.frames.size(); ++n) {
+        const Frame& before = rec.frames[n - 1];
+        const Frame& now = rec.frames[n];
+        if (before.falling || now.falling) continue;
+        if (engine::Dot(before.tailFacing, now.tailFacing) < 0.5f) {
+            ++swings;  // the tail's swing
+            continue;
+        }
+        int changed = 0;
+        for (std::size_t i = 0; i < now.snake.size(); ++i) changed += now.snake[i] != before.snake[i] ? 1 : 0;
+        EXPECT_LT(changed, bound) << "frame " << c.from + static_cast<long long>(n) << ": " << changed
+                                  << " of the snake's pixels changed since the frame before";
+    }
+    EXPECT_LE(swings, 1) << "each case turns the tail at a bend at most once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Motions, MotionPixels, testing::Range<std::size_t>(0, std::size(kCases)),
