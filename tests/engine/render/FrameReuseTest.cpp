@@ -17,15 +17,6 @@ namespace {
 
 using namespace render_test;
 
-template <class T>
-T& AddElement(RenderTestScene& s, const std::string& name, Vec3 offset, Vec3 size, SceneObject* parent = nullptr) {
-    T& e = s.t.Add<T>(s.t.Create(name, parent));
-    e.anchor = UiAnchor::TopLeft;
-    e.offset = offset;
-    e.size = size;
-    return e;
-}
-
 TEST(FrameReuse, EveryKindOfDrawnChangeIsDrawnAndNothingElseIs) {
     RenderTestScene s;
     Sprite art = s.MakeSprite("quadrants", Quadrants());

@@ -24,16 +24,10 @@ TEST(GpuRedraw, DrawingOnlyTheChangesGivesTheWholeRedrawsPicture) {
     if (!gpu) GTEST_SKIP() << "no GL ES 2.0 context: " << OffscreenGpu::Why();
     for (bool targetKeeps : {false, true}) {
         RenderTestScene s;
-        Sprite art = s.MakeSprite("quadrants", Quadrants());
-        SpriteRenderer& a = s.AddSprite("A", art, 0, {-2, 0, 0});
-        SpriteRenderer& b = s.AddSprite("B", art, 1, {-1.5f, 0.4f, 0});
-        b.color = {1, 1, 1, 0.5f};
-        SpriteRenderer& cut = s.AddSprite("Cut", s.MakeSprite("green", Solid(20, 20, green)), 2, {2, 1, 0});
-        cut.maskInteraction = MaskInteraction::VisibleOutsideMask;
-        SceneObject& maskObj = s.t.Create("Mask");
-        maskObj.GetTransform().SetPosition({2.5f, 1.2f, 0});
-        maskObj.GetTransform().SetEulerAngles({0, 0, 25});
-        s.t.Add<SpriteMask>(maskObj).sprite = s.MakeSprite("white", Solid(10, 10, white));
+        const ChangingSprites sprites = AddChangingSprites(s);
+        SpriteRenderer& a = sprites.a;
+        SpriteRenderer& b = sprites.b;
+        SceneObject& maskObj = sprites.mask;
         TextLabel& label = s.t.Add<TextLabel>(s.t.Create("Label"));
         label.size = {600, 200, 0};
         label.offset = {500, 300, 0};

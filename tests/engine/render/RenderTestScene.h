@@ -13,6 +13,7 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Sprites.h"
+#include "engine/ui/Controls.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -111,6 +112,39 @@ public:
         return img;
     }
 };
+
+/// A user-interface element of type T, anchored top left at offset with size.
+template <class T>
+T& AddElement(RenderTestScene& s, const std::string& name, Vec3 offset, Vec3 size, SceneObject* parent = nullptr) {
+    T& e = s.t.Add<T>(s.t.Create(name, parent));
+    e.anchor = UiAnchor::TopLeft;
+    e.offset = offset;
+    e.size = size;
+    return e;
+}
+
+/// What the redraw tests change bit by bit: two overlapping sprites (the upper one half
+/// clear) and a third cut by a turned mask.
+struct ChangingSprites {
+    SpriteRenderer& a;
+    SpriteRenderer& b;
+    SpriteRenderer& cut;
+    SceneObject& mask;
+};
+
+inline ChangingSprites AddChangingSprites(RenderTestScene& s) {
+    Sprite art = s.MakeSprite("quadrants", Quadrants());
+    SpriteRenderer& a = s.AddSprite("A", art, 0, {-2, 0, 0});
+    SpriteRenderer& b = s.AddSprite("B", art, 1, {-1.5f, 0.4f, 0});
+    b.color = {1, 1, 1, 0.5f};
+    SpriteRenderer& cut = s.AddSprite("Cut", s.MakeSprite("green", Solid(20, 20, green)), 2, {2, 1, 0});
+    cut.maskInteraction = MaskInteraction::VisibleOutsideMask;
+    SceneObject& mask = s.t.Create("Mask");
+    mask.GetTransform().SetPosition({2.5f, 1.2f, 0});
+    mask.GetTransform().SetEulerAngles({0, 0, 25});
+    s.t.Add<SpriteMask>(mask).sprite = s.MakeSprite("white", Solid(10, 10, white));
+    return {a, b, cut, mask};
+}
 
 /// The pixel that shows world point (x, y) on the default 320 x 180 target.
 inline Color AtWorld(const RgbaImage& img, float x, float y) {
