@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's software rasterizer frees some of a resized target's storage lazily, from
+// structures the leak checker does not see, so whether it reports them at exit depends on
+// timing and on the machine. Only allocations made inside the driver are let through; ours
+// are still checked.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libLLVM\n"; }
+#endif
+
 namespace testing_support {
 namespace {
 std::string why;
