@@ -38,11 +38,31 @@ struct Entry {
     b2Vec2 half{0, 0}, center{0, 0};  // in the body's frame
     bool moving = false;
     unsigned bodiesVersion = 0;
-    // The world's pose and parents versions at the latest sync, and the collider's own
-    // shape fields as last seen: an unmoved collider costs a walk of stamps up its chain.
+    // The world's pose and parents versions at the latest sync: an unmoved collider
+    // costs a walk of stamps up its chain.
     std::uint64_t syncedPose = 0;
     std::uint64_t syncedParents = 0;
-    Vec3 size, offset;
+};
+
+// The bits of a vector's x and y, the part of a collider's size and offset that Box2D gets.
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "x and y lead a Vec3 with no gap");
+std::uint64_t PlaneBits(const Vec3& v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// A collider's shape fields as its entry last gave them to Box2D. Code writes them
+// directly, so every sync must look at each one; kept side by side in one array, a
+// sync with nothing moved reads the colliders and nothing else.
+struct Seen {
+    const BoxCollider* collider = nullptr;
+    std::uint64_t size = 0, offset = 0;
+    bool Same() const { return PlaneBits(collider->size) == size && PlaneBits(collider->offset) == offset; }
+    void Note() {
+        size = PlaneBits(collider->size);
+        offset = PlaneBits(collider->offset);
+    }
 };
 
 Entry& EntryOf(b2Fixture* f) { return *reinterpret_cast<Entry*>(f->GetUserData().pointer); }
@@ -74,47 +94,54 @@ struct Physics::Impl {
     void SyncEntry(Entry& e, bool fresh, bool moved);
     void Sync() {
         // Ray casts come several to a step start with nothing moved in between: then no
-        // entry's transform needs asking (a reshaped collider is still noticed).
-        const bool anyMoved = world.PoseVersion() != syncedPose;
+        // entry's transform needs asking, only its shape (a reshaped collider is still noticed).
+        if (world.PoseVersion() == syncedPose && bodiesVersion == syncedBodies) {
+            for (std::size_t i = 0, n = seen.size(); i < n; ++i) {
+                if (seen[i].Same()) continue;
+                SyncEntry(*entries[i], false, false);
+                seen[i].Note();
+            }
+            return;
+        }
         // Colliders come in creation order, so siblings mostly follow each other: the
         // chain above them is asked once for a run of them.
         const SceneObject* askedParent = nullptr;
         std::uint64_t askedSince = 0;
         bool parentMoved = false;
-        for (auto& entry : entries) {
-            Entry& e = *entry;
-            const BoxCollider& c = *e.collider;
-            bool moved = false;
-            if (anyMoved) {
-                const SceneObject& obj = c.Object();
-                moved = obj.GetTransform().ChangedAt() > e.syncedPose;
-                const SceneObject* parent = obj.Parent();
-                if (!moved && parent) {
-                    if (parent != askedParent || e.syncedPose != askedSince) {
-                        askedParent = parent;
-                        askedSince = e.syncedPose;
-                        parentMoved = parent->GetTransform().ChangedSince(e.syncedPose);
-                    }
-                    moved = parentMoved;
+        for (std::size_t i = 0, n = entries.size(); i < n; ++i) {
+            Entry& e = *entries[i];
+            const SceneObject& obj = e.collider->Object();
+            bool moved = obj.GetTransform().ChangedAt() > e.syncedPose;
+            const SceneObject* parent = obj.Parent();
+            if (!moved && parent) {
+                if (parent != askedParent || e.syncedPose != askedSince) {
+                    askedParent = parent;
+                    askedSince = e.syncedPose;
+                    parentMoved = parent->GetTransform().ChangedSince(e.syncedPose);
                 }
+                moved = parentMoved;
             }
             // Compared as bits: a reshape is rare, and a false alarm only costs the full look.
-            if (!moved && std::memcmp(&c.size, &e.size, sizeof(Vec3)) == 0 &&
-                std::memcmp(&c.offset, &e.offset, sizeof(Vec3)) == 0 && e.bodiesVersion == bodiesVersion)
-                continue;
+            if (!moved && seen[i].Same() && e.bodiesVersion == bodiesVersion) continue;
             SyncEntry(e, false, moved);
+            seen[i].Note();
         }
         syncedPose = world.PoseVersion();
+        syncedBodies = bodiesVersion;
     }
     void Report();
+    /// One ray against Box2D as the latest sync left it.
+    RayHit Cast(const Ray& ray);
 
     World& world;
     b2World box2d;
     Vec3 gravity{0, -9.81f, 0};
     std::vector<std::unique_ptr<Entry>> entries;   // sorted by collider id
+    std::vector<Seen> seen;                        // entries[i]'s shape fields are seen[i]
     std::vector<PairKey> touching;                 // sorted; the pairs that touched at the latest step
     unsigned bodiesVersion = 1;                    // bumped when a Rigidbody comes or goes
-    std::uint64_t syncedPose = ~std::uint64_t{0};  // the world's pose version at the latest Sync
+    std::uint64_t syncedPose = ~std::uint64_t{0};  // the world's pose version at the latest full Sync
+    unsigned syncedBodies = 0;                     // and bodiesVersion then
 
     // The moving bodies of the latest step: from BeginStep their positions before it,
     // after Step only those it moved, with the displacement back to where they were.
@@ -128,6 +155,9 @@ struct Physics::Impl {
     // The entries of moving colliders, in creation order; rebuilt when one comes, goes or changes kind.
     std::vector<const Entry*> moving;
     bool movingListed = false;
+    // A cast's candidates and hits, kept so that a cast allocates nothing once warm.
+    std::vector<const Entry*> castFound;
+    std::vector<std::pair<float, const Entry*>> castHits;
 };
 
 void Physics::Impl::SyncEntry(Entry& e, bool fresh, bool moved) {
@@ -137,8 +167,6 @@ void Physics::Impl::SyncEntry(Entry& e, bool fresh, bool moved) {
 
     moved = moved || fresh;
     e.syncedPose = world.PoseVersion();
-    e.size = c.size;
-    e.offset = c.offset;
     // A move may be a new parent, which can put a Rigidbody above the collider or take it away.
     bool reparented = moved && e.syncedParents != world.ParentsVersion();
     e.syncedParents = world.ParentsVersion();
@@ -226,7 +254,12 @@ void Physics::Add(BoxCollider& collider) {
     impl->SyncEntry(*entry, true, true);
     impl->movingListed = false;
     auto& list = impl->entries;
-    list.insert(std::lower_bound(list.begin(), list.end(), collider.Id(), IdBelow), std::move(entry));
+    auto at = std::lower_bound(list.begin(), list.end(), collider.Id(), IdBelow);
+    Seen seen;
+    seen.collider = &collider;
+    seen.Note();
+    impl->seen.insert(impl->seen.begin() + (at - list.begin()), seen);
+    list.insert(at, std::move(entry));
     collider.physics = this;
 }
 
@@ -238,6 +271,7 @@ void Physics::Remove(BoxCollider& collider) {
     auto it = std::lower_bound(list.begin(), list.end(), id, IdBelow);
     assert(it != list.end() && (*it)->collider == &collider);
     impl->box2d.DestroyBody((*it)->body);
+    impl->seen.erase(impl->seen.begin() + (it - list.begin()));
     list.erase(it);
     impl->movingListed = false;
     // Forgetting its pairs makes a collider that comes back report begin again.
@@ -392,14 +426,14 @@ namespace {
 // Box2D's misses a box around the origin and loses rays that run along a face.
 class Candidates : public b2QueryCallback {
 public:
-    explicit Candidates(LayerSet mask_) : mask(mask_) {}
+    Candidates(LayerSet mask_, std::vector<const Entry*>& found_) : mask(mask_), found(found_) { found.clear(); }
     bool ReportFixture(b2Fixture* f) override {
         Entry& e = EntryOf(f);
         if (mask.Contains(e.collider->Object().Layer())) found.push_back(&e);
         return true;
     }
     LayerSet mask;
-    std::vector<Entry*> found;
+    std::vector<const Entry*>& found;
 };
 
 // Distance along the ray (unit direction d, or zero for a point) to where it enters
@@ -426,41 +460,51 @@ float EnterDistance(const Entry& e, b2Vec2 origin, b2Vec2 d, float length) {
 
 }  // namespace
 
-RayHit Physics::RayCast(float x, float y, float dx, float dy, float length, LayerSet mask) const {
-    // Objects moved since the latest step (by frame tasks, say) are seen where they are now.
-    impl->Sync();
+RayHit Physics::Impl::Cast(const Ray& ray) {
     RayHit hit;
-    float norm = std::sqrt(dx * dx + dy * dy);
-    b2Vec2 d = norm > 0 ? b2Vec2(dx / norm, dy / norm) : b2Vec2(0, 0);
-    float reach = std::max(length, 0.0f);
-    b2Vec2 origin(x, y), end = origin + reach * d;
+    float norm = std::sqrt(ray.dx * ray.dx + ray.dy * ray.dy);
+    b2Vec2 d = norm > 0 ? b2Vec2(ray.dx / norm, ray.dy / norm) : b2Vec2(0, 0);
+    float reach = std::max(ray.length, 0.0f);
+    b2Vec2 origin(ray.x, ray.y), end = origin + reach * d;
     b2AABB bounds;
     bounds.lowerBound = b2Min(origin, end) - b2Vec2(kTieEpsilon, kTieEpsilon);
     bounds.upperBound = b2Max(origin, end) + b2Vec2(kTieEpsilon, kTieEpsilon);
-    Candidates candidates(mask);
-    impl->box2d.QueryAABB(&candidates, bounds);
+    Candidates candidates(ray.mask, castFound);
+    box2d.QueryAABB(&candidates, bounds);
 
     const Entry* best = nullptr;
     float nearest = 0;
-    std::vector<std::pair<float, const Entry*>> hits;
-    for (const Entry* e : candidates.found) {
+    castHits.clear();
+    for (const Entry* e : castFound) {
         float at = EnterDistance(*e, origin, d, reach);
         if (at < 0) continue;
-        hits.emplace_back(at, e);
+        castHits.emplace_back(at, e);
         if (!best || at < nearest) {
             best = e;
             nearest = at;
         }
     }
     // Among hits as near as the nearest within the tie epsilon, the collider created first.
-    for (auto& [at, e] : hits)
+    for (auto& [at, e] : castHits)
         if (at <= nearest + kTieEpsilon && e->collider->Id() < best->collider->Id()) best = e;
     if (!best) return hit;
     hit.collider = Ref<BoxCollider>(best->collider);
     hit.object = Ref<SceneObject>(best->collider->Object());
     hit.distance = std::min(nearest, reach);
-    hit.point = Vec3(x + d.x * hit.distance, y + d.y * hit.distance, 0);
+    hit.point = Vec3(ray.x + d.x * hit.distance, ray.y + d.y * hit.distance, 0);
     return hit;
+}
+
+RayHit Physics::RayCast(float x, float y, float dx, float dy, float length, LayerSet mask) const {
+    // Objects moved since the latest step (by frame tasks, say) are seen where they are now.
+    impl->Sync();
+    return impl->Cast(Ray{x, y, dx, dy, length, mask});
+}
+
+void Physics::RayCasts(std::span<const Ray> rays, std::span<RayHit> hits) const {
+    impl->Sync();
+    // Nothing between two of the casts changes the world, so one sync serves them all.
+    for (std::size_t i = 0; i < hits.size(); ++i) hits[i] = i < rays.size() ? impl->Cast(rays[i]) : RayHit{};
 }
 
 }  // namespace engine

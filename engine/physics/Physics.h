@@ -19,6 +19,7 @@
 // zero direction only a collider containing the origin is hit.
 #include <cstddef>
 #include <memory>
+#include <span>
 
 #include "engine/core/LayerSet.h"
 #include "engine/core/Vec3.h"
@@ -46,6 +47,12 @@ struct RayHit {
     Vec3 point;
     float distance = 0;  // world units from the origin; 0 when the origin lies inside
     explicit operator bool() const { return static_cast<bool>(collider); }
+};
+
+/// One ray of a batch: from (x, y) along (dx, dy) within length world units, on the layers of mask.
+struct Ray {
+    float x = 0, y = 0, dx = 0, dy = 0, length = 0;
+    LayerSet mask;
 };
 
 class Physics {
@@ -78,6 +85,11 @@ public:
 
     /// The first collider on a layer of mask along the ray from (x, y) within length world units.
     RayHit RayCast(float x, float y, float dx, float dy, float length, LayerSet mask) const;
+    /// hits[i] is what RayCast would answer for rays[i], cast one after another now; the
+    /// transforms are pushed into Box2D once for them all, which is the point: for
+    /// several questions about one unchanged world (a cell's four neighbours). A hit
+    /// without a ray (hits longer than rays) is empty; rays without a hit are not cast.
+    void RayCasts(std::span<const Ray> rays, std::span<RayHit> hits) const;
 
     /// Pushes transforms changed since the last sync into Box2D (Step and RayCast do it too).
     void SyncTransforms();

@@ -110,6 +110,43 @@ TEST_F(RayCastLayout, SeesMovesAndReshapesMadeSinceTheLastStep) {
     EXPECT_FALSE(physics.RayCast(0, 0, 1, 0, 1, kGround));
 }
 
+// A batch syncs once for all its rays: it must still see what changed just before it,
+// and answer each ray in its own place.
+TEST_F(RayCastLayout, ABatchAnswersEachRayAsASingleCastWould) {
+    Physics& physics = s.GetPhysics();
+    Scene& scene = s.GetWorld().ActiveScene();
+    ASSERT_TRUE(physics.RayCast(0, 0, 1, 0, 1, kGround));              // synced: the changes below come after
+    scene.FindRoot("Ground")->GetTransform().SetPosition(Cell(2, 0));  // face now at 0.9
+    PhysicsScene::ColliderOf(*scene.FindRoot("Below")).size = {kUnit, 3 * kUnit, 0};  // top face now at -0.9
+    const Ray rays[] = {
+        {0, 0, 1, 0, 2, kGround},
+        {0, 0, 0, -1, 2, kGround},
+        {0, 0, 0, 1, 1, kFood},
+        {0, 0, -1, 0, 2, kGround},
+        {0, 0, 1, 0, 3, LayerSet::Of(Layers::Box)},
+        {0, 0, 1, 0, 0.6f, kGround},
+    };
+    RayHit hits[std::size(rays) + 1];
+    hits[std::size(rays)].collider = PhysicsScene::ColliderOf(*scene.FindRoot("Far"));  // must be cleared
+    physics.RayCasts(rays, hits);
+    const struct {
+        const char* hit;
+        float distance;
+    } expected[] = {{"Ground", 0.9f}, {"Below", 0.9f}, {"Food", 0.3f}, {"West", 1.5f}, {"Far", 2.1f}, {"", 0}};
+    for (std::size_t i = 0; i < std::size(rays); ++i) {
+        SCOPED_TRACE(i);
+        const Ray& r = rays[i];
+        RayHit single = physics.RayCast(r.x, r.y, r.dx, r.dy, r.length, r.mask);
+        ASSERT_EQ(hits[i] ? hits[i].object->Name() : "", expected[i].hit);
+        EXPECT_EQ(hits[i].collider.Get(), single.collider.Get());
+        if (!hits[i]) continue;
+        EXPECT_NEAR(hits[i].distance, expected[i].distance, 1e-5f);
+        EXPECT_EQ(hits[i].distance, single.distance);
+        EXPECT_TRUE(hits[i].point.Exactly(single.point));
+    }
+    EXPECT_FALSE(hits[std::size(rays)]) << "a hit without a ray is empty";
+}
+
 TEST_F(RayCastLayout, ReenabledCollidersAreHitAgain) {
     Physics& physics = s.GetPhysics();
     Scene& scene = s.GetWorld().ActiveScene();
