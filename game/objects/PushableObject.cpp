@@ -1,6 +1,7 @@
 #include "game/objects/PushableObject.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "engine/loop/World.h"
 #include "engine/physics/Physics.h"
@@ -12,24 +13,29 @@ namespace game {
 
 using engine::Vec3;
 
-engine::Ref<engine::SceneObject> PushableObject::Probe(Vec3 dir) const {
+void PushableObject::CheckAround() {
     PlayerController* head = PlayerController::Instance();
-    if (!head) return {};
+    if (!head) {
+        up = down = left = right = {};
+        return;
+    }
     // The box's own layer leaves the floor layers only, so a box does not see
     // its neighbour of the same layer unless the scene also makes that a wall.
     std::uint32_t floors = head->floorMask.Bits() & ~(1u << static_cast<unsigned>(Object().Layer()));
     engine::LayerSet mask(head->wallMask.Bits() | floors);
-    Vec3 p = GetTransform().Position();
-    engine::RayHit hit = GetWorld().GetPhysics().RayCast(p.x, p.y, dir.x, dir.y, 1.0f, mask);
-    if (!hit) return {};
-    return hit.object;
-}
-
-void PushableObject::CheckAround() {
-    up = Probe(Vec3::Up());
-    down = Probe(Vec3::Down());
-    left = Probe(Vec3::Left());
-    right = Probe(Vec3::Right());
+    const Vec3 p = GetTransform().Position();
+    const engine::Ray rays[] = {
+        {p.x, p.y, 0, 1, 1.0f, mask},
+        {p.x, p.y, 0, -1, 1.0f, mask},
+        {p.x, p.y, -1, 0, 1.0f, mask},
+        {p.x, p.y, 1, 0, 1.0f, mask},
+    };
+    engine::RayHit hits[std::size(rays)];
+    GetWorld().GetPhysics().RayCasts(rays, hits);
+    up = hits[0].object;
+    down = hits[1].object;
+    left = hits[2].object;
+    right = hits[3].object;
 }
 
 bool PushableObject::CheckPushable(Vec3 pushDir) const {

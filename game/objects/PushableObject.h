@@ -40,7 +40,6 @@ public:
     static float SnapCoordinate(float c);
 
 private:
-    engine::Ref<engine::SceneObject> Probe(engine::Vec3 dir) const;
     void LandingTest(const engine::Contact& contact);
     /// Lands the box that sank on top of this one, which was at sankFrom when it landed.
     void LandStackAbove(engine::Vec3 sankFrom);

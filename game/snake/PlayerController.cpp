@@ -1,5 +1,7 @@
 #include "game/snake/PlayerController.h"
 
+#include <iterator>
+
 #include "engine/core/Guides.h"
 #include "engine/core/Log.h"
 #include "engine/loop/World.h"
@@ -174,13 +176,18 @@ void PlayerController::MoveForwad(Vec3 direction) {
         moveTarget = p + moveDirection;
     }
 
-    engine::Physics& physics = GetWorld().GetPhysics();
-    if (physics.RayCast(p.x, p.y, direction.x, direction.y, unit, wallMask)) return;
     // Not AtRest: a press (by button) while segments still follow is let through.
     if (moving || !allComplete || isFalling) return;
     if (-engine::Dot(direction, facing) >= unit) return;
+    // A wall ahead refuses the step; else what lies ahead may be a box to push. Both
+    // ask the world as it stands, so they share one sync.
+    const engine::Ray ahead[] = {{p.x, p.y, direction.x, direction.y, unit, wallMask},
+                                 {p.x, p.y, direction.x, direction.y, unit, pushMask}};
+    engine::RayHit found[std::size(ahead)];
+    GetWorld().GetPhysics().RayCasts(ahead, found);
+    if (found[0]) return;
 
-    if (engine::RayHit hit = physics.RayCast(p.x, p.y, direction.x, direction.y, unit, pushMask)) {
+    if (const engine::RayHit& hit = found[1]) {
         engine::SceneObject* hitObject = hit.object.Get();
         PushableObject* box = hitObject ? hitObject->GetComponent<PushableObject>() : nullptr;
         // Something on a push layer without a box component cannot be pushed either.
@@ -209,8 +216,7 @@ void PlayerController::MoveForwad(Vec3 direction) {
     moving = true;
     if (GuideManager* guide = GuideManager::Instance()) guide->DestroySign();
     BackupStep();
-    DetectFood();
-    if (engine::RayHit food = physics.RayCast(p.x, p.y, direction.x, direction.y, unit, foodMask)) {
+    if (engine::RayHit food = DetectFood(p, direction)) {
         if (auto* anim = animationController.Get()) anim->SetTrigger("Eat");
         Eat();
         if (engine::SceneObject* f = food.object.Get()) GetWorld().Destroy(*f);

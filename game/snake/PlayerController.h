@@ -130,7 +130,9 @@ private:
 
     void MoveComplete();
     void AllComplete();
-    void DetectFood();
+    /// Shows whether food lies next to the step's target, and returns the food the step
+    /// eats: the first on the ray one cell from `from` along direction.
+    engine::RayHit DetectFood(engine::Vec3 from, engine::Vec3 direction);
     void StepEnd();
     /// The fall of a declared-falling snake for one physics step, and the loss.
     void Fall();

@@ -1,5 +1,7 @@
 // The head's glide and turn, the end of a step, snapping, and eating.
 
+#include <iterator>
+
 #include "engine/core/Log.h"
 #include "engine/loop/World.h"
 #include "engine/physics/Physics.h"
@@ -136,16 +138,23 @@ void PlayerController::UnifyAll() {
         if (b) b->UnitifyPosition();
 }
 
-void PlayerController::DetectFood() {
-    const Vec3 dirs[] = {Vec3::Up(), Vec3::Down(), Vec3::Left(), Vec3::Right()};
-    bool ready = false;
-    for (const Vec3& d : dirs) {
-        if (GetWorld().GetPhysics().RayCast(moveTarget.x, moveTarget.y, d.x, d.y, GameManager::Unit(), foodMask)) {
-            ready = true;
-            break;
-        }
-    }
+engine::RayHit PlayerController::DetectFood(Vec3 from, Vec3 direction) {
+    // The food around the target only changes the head's look; the food ahead is what
+    // the step eats. Nothing moves between these casts, so one sync serves them all.
+    const float unit = GameManager::Unit();
+    const Vec3 t = moveTarget;
+    const engine::Ray rays[] = {
+        {t.x, t.y, 0, 1, unit, foodMask},
+        {t.x, t.y, 0, -1, unit, foodMask},
+        {t.x, t.y, -1, 0, unit, foodMask},
+        {t.x, t.y, 1, 0, unit, foodMask},
+        {from.x, from.y, direction.x, direction.y, unit, foodMask},
+    };
+    engine::RayHit hits[std::size(rays)];
+    GetWorld().GetPhysics().RayCasts(rays, hits);
+    const bool ready = hits[0] || hits[1] || hits[2] || hits[3];
     if (auto* anim = animationController.Get()) anim->SetBool("ReadyToEat", ready);
+    return hits[4];
 }
 
 void PlayerController::Eat() {
