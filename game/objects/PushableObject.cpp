@@ -13,6 +13,16 @@ namespace game {
 
 using engine::Vec3;
 
+namespace {
+
+bool Under(const engine::SceneObject& obj, const engine::SceneObject& ancestor) {
+    for (const engine::SceneObject* o = obj.Parent(); o; o = o->Parent())
+        if (o == &ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
 void PushableObject::CheckAround() {
     PlayerController* head = PlayerController::Instance();
     if (!head) {
@@ -114,8 +124,11 @@ void PushableObject::LandStackAbove(Vec3 sankFrom) {
     if (!level) return;
     const float unit = GameManager::Unit();
     const Vec3 rest = GetTransform().Position();
-    for (PushableObject* box : level->GetComponentsInChildren<PushableObject>(false)) {
-        if (box == this || !box->falling) continue;
+    // The world's list of boxes is kept between hierarchy changes and holds the active
+    // ones in hierarchy order, the order of a walk of the level: a level holds hundreds
+    // of blocks and a handful of boxes.
+    for (PushableObject* box : GetWorld().FindComponents<PushableObject>()) {
+        if (box == this || !box->falling || !Under(box->Object(), *level)) continue;
         const Vec3 p = box->GetTransform().Position();
         if (std::fabs(p.x - sankFrom.x) > unit / 4 || std::fabs(p.y - sankFrom.y - unit) > unit / 4) continue;
         box->falling = false;
