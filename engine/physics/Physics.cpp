@@ -96,10 +96,11 @@ struct Physics::Impl {
         // Ray casts come several to a step start with nothing moved in between: then no
         // entry's transform needs asking, only its shape (a reshaped collider is still noticed).
         if (world.PoseVersion() == syncedPose && bodiesVersion == syncedBodies) {
-            for (std::size_t i = 0, n = seen.size(); i < n; ++i) {
-                if (seen[i].Same()) continue;
-                SyncEntry(*entries[i], false, false);
-                seen[i].Note();
+            // By pointer: a sync of an entry touches neither list, so nothing is reloaded.
+            for (Seen *s = seen.data(), *end = s + seen.size(); s != end; ++s) {
+                if (s->Same()) continue;
+                SyncEntry(*entries[static_cast<std::size_t>(s - seen.data())], false, false);
+                s->Note();
             }
             return;
         }
