@@ -116,7 +116,9 @@ struct Play {
             std::fprintf(stderr, "largest_level_bench: %s\n", s.ErrorMessage().c_str());
             std::exit(1);
         }
-        world->RunFrame();
+        // The level's opening is no step start: the first frame has no physics step, and
+        // the first step pairs every collider, all new to Box2D, and lands the boxes.
+        world->RunFrames(2);
         refused = 0;
     }
     bool Ended() const {
