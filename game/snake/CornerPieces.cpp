@@ -24,6 +24,7 @@ enum class State { InUse, Leaving, Kept };
 struct Entry {
     engine::Ref<SceneObject> piece;
     engine::Template tmpl;
+    engine::Ref<SceneObject> source;  // the template's root, which a test may build and drop
     // The template's objects and components to the piece's, for the fields' copy.
     engine::CopyMap map;
     unsigned serial = 0;  // unique in its pool: a new one each making
@@ -116,7 +117,9 @@ public:
     SceneObject* TakeKept(const engine::Template& tmpl) {
         for (std::size_t i = kept.size(); i-- > 0;) {
             Entry* e = Find(kept[i]);
-            if (!e || e->state != State::Kept) {
+            if (!e || e->state != State::Kept || !e->source) {
+                // A piece whose template is gone cannot be made over again.
+                if (e && e->state == State::Kept) GetWorld().Destroy(*e->piece.Get());
                 kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
@@ -137,6 +140,7 @@ public:
         e = Entry{};
         e.piece = piece;
         e.tmpl = tmpl;
+        e.source = tmpl->root;
         e.serial = ++serials;
         MapTrees(*tmpl->root, piece, e.map);
     }
@@ -173,7 +177,7 @@ public:
             e.owner.Reset();
             // The entry's own Ref and the object's anchor: any further one is someone's
             // who would see the piece destroyed, so it is.
-            if (HeldElsewhere(*piece, 2) || !SameShape(*piece, *e.tmpl->root)) {
+            if (!e.source || HeldElsewhere(*piece, 2) || !SameShape(*piece, *e.tmpl->root)) {
                 entries.erase(it);
                 piece->GetWorld().Destroy(*piece);
                 continue;
