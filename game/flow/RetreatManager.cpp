@@ -1,5 +1,11 @@
 #include "game/flow/RetreatManager.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/data/Registry.h"
+
 #include "engine/loop/World.h"
 #include "game/flow/LevelManager.h"
 #include "game/guide/GuideManager.h"
@@ -9,6 +15,26 @@
 #include "game/store/ShopManager.h"
 
 namespace game {
+
+namespace {
+
+// Every PushableObject in the subtree, switched off or not, in hierarchy order (the
+// object's own first, then each child's subtree), as GetComponentsInChildren gives them.
+// A level is hundreds of blocks of a few kinds: every component of one registered type
+// is made by the same class, so one cast per type answers for all of them.
+void CollectBoxes(const engine::SceneObject& obj, std::vector<std::pair<const engine::ComponentType*, bool>>& kinds,
+                  std::vector<engine::Ref<PushableObject>>& out) {
+    for (const auto& c : obj.Components()) {
+        const engine::ComponentType* type = &c->Type();
+        auto kind = std::find_if(kinds.begin(), kinds.end(), [type](const auto& k) { return k.first == type; });
+        if (kind == kinds.end())
+            kind = kinds.insert(kinds.end(), {type, dynamic_cast<PushableObject*>(c.get()) != nullptr});
+        if (kind->second) out.emplace_back(static_cast<PushableObject*>(c.get()));
+    }
+    for (int i = 0; i < obj.ChildCount(); ++i) CollectBoxes(obj.Child(i), kinds, out);
+}
+
+}  // namespace
 
 engine::Ref<RetreatManager> RetreatManager::instance;
 
@@ -37,7 +63,8 @@ void RetreatManager::RecordStep() {
     if (boxesLevel.Get() != level) {
         boxesLevel = level;
         boxes.clear();
-        for (PushableObject* box : level->GetComponentsInChildren<PushableObject>(true)) boxes.emplace_back(box);
+        std::vector<std::pair<const engine::ComponentType*, bool>> kinds;
+        CollectBoxes(*level, kinds, boxes);
     }
     reateatSteps.push_back(RetreatStep::Record(*level, *head, boxes, &Object()));
 }

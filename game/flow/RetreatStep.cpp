@@ -28,6 +28,8 @@ int IndexIn(const SceneObject& parent, const SceneObject& child) {
 
 bool Gone(const SceneObject* obj) { return !obj || obj->DestroyRequested(); }
 
+bool PieceGone(const SceneObject* piece) { return Gone(piece) || game::CornerPieces::Leaving(*piece); }
+
 }  // namespace
 
 RetreatStep::Pose RetreatStep::Pose::Of(const engine::Transform& t) {
@@ -77,7 +79,7 @@ RetreatStep RetreatStep::Record(SceneObject& level, PlayerController& head,
         seg.children = b->Object().ChildCount();
         // At rest a bend's piece rides on its segment.
         SceneObject* piece = b->cornerObject.Get();
-        if (piece && piece->Parent() == &b->Object() && !piece->DestroyRequested()) {
+        if (piece && piece->Parent() == &b->Object() && !PieceGone(piece)) {
             seg.piece = piece;
             seg.piecePose = Pose::Of(piece->GetTransform());
             seg.pieceIndex = IndexIn(b->Object(), *piece);
@@ -136,7 +138,7 @@ void RetreatStep::Restore() {
         for (const auto& r : snakeSiblings)
             if (r) known.push_back(r.Get());
         for (const Segment& s : segments)
-            if (s.piece) known.push_back(s.piece.Get());
+            if (SceneObject* piece = s.piece.Get()) known.push_back(piece);
         std::sort(known.begin(), known.end());
         for (int i = parent->ChildCount() - 1; i >= 0; --i) {
             SceneObject& c = parent->Child(i);
@@ -218,10 +220,11 @@ void RetreatStep::RestoreSegment(const Segment& s) const {
 
     // The segment's own children come first and never change; a piece the step made sits after them.
     SceneObject& obj = b->Object();
-    const int own = s.children - (s.piece ? 1 : 0);
+    const SceneObject* recorded = s.piece.Get();
+    const int own = s.children - (recorded ? 1 : 0);
     for (int i = obj.ChildCount() - 1; i >= own; --i) {
         SceneObject& c = obj.Child(i);
-        if (&c != s.piece.Get() && !c.DestroyRequested()) world.Destroy(c);
+        if (&c != recorded && !c.DestroyRequested()) world.Destroy(c);
     }
     RestoreCorner(*b, s);
     b->inTurn = s.inTurn;
@@ -229,7 +232,7 @@ void RetreatStep::RestoreSegment(const Segment& s) const {
 
 void RetreatStep::RestoreCorner(PlayerBody& b, const Segment& s) const {
     engine::Transform& t = b.GetTransform();
-    if (!s.piece.RawAnchor()) {
+    if (!s.piece.Given()) {
         b.cornerObject = nullptr;
         b.ClearCorner.Clear();
         // A bend drawn without a corner template still ends as one.
@@ -237,7 +240,7 @@ void RetreatStep::RestoreCorner(PlayerBody& b, const Segment& s) const {
         return;
     }
     SceneObject* piece = s.piece.Get();
-    if (!Gone(piece)) {
+    if (!PieceGone(piece)) {
         if (piece->Parent() != &b.Object()) piece->GetTransform().SetParent(&t, false);
         if (!piece->ActiveSelf()) piece->SetActive(true);
         b.AdoptCorner(*piece);

@@ -11,6 +11,7 @@
 #include "engine/core/Vec3.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "game/snake/CornerPieces.h"
 
 namespace game {
 
@@ -52,7 +53,8 @@ private:
         bool rendererOn = true, colliderOn = true;
         int children = 0;  // the segment's own children, the corner piece included
         // The corner piece at its bend, its place under the segment and the state it shows.
-        engine::Ref<engine::SceneObject> piece;
+        // Held by handle: a record must not keep the piece from being made over.
+        CornerPieces::Handle piece;
         Pose piecePose;
         int pieceIndex = 0;
         std::string pieceState;

@@ -71,7 +71,7 @@ public:
     /// The bend: a corner piece in the target cell, then a glide into it.
     engine::FrameTask Rotate(engine::Vec3 direction);
     engine::SceneObject* CreateCorner(engine::Vec3 direction, engine::Vec3 position);
-    /// Makes piece this segment's corner piece: cornerObject, and ClearCorner destroying it.
+    /// Makes piece this segment's corner piece: cornerObject, and ClearCorner letting it go.
     void AdoptCorner(engine::SceneObject& piece);
     void TailRotate(engine::Vec3 direction, float speed);
 

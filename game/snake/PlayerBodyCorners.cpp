@@ -6,6 +6,7 @@
 #include "engine/scene/Transform.h"
 #include "game/frame/GameManager.h"
 #include "game/level/LevelSlot.h"
+#include "game/snake/CornerPieces.h"
 #include "game/snake/PlayerBody.h"
 #include "game/snake/PlayerController.h"
 
@@ -39,7 +40,7 @@ engine::SceneObject* PlayerBody::CreateCorner(Vec3 direction, Vec3 position) {
         ClearCorner = engine::Callback([self] { self->inTurn = false; }, [self] { return static_cast<bool>(self); });
         return nullptr;
     }
-    engine::SceneObject& piece = GetWorld().Instantiate(rotateAnimation, Level());
+    engine::SceneObject& piece = CornerPieces::Make(GetWorld(), rotateAnimation, Level());
     piece.SetName(piece.Name() + "_" + Object().Name());
     DressCorner(piece, direction, position);
     return &piece;
@@ -47,7 +48,9 @@ engine::SceneObject* PlayerBody::CreateCorner(Vec3 direction, Vec3 position) {
 
 engine::SceneObject* PlayerBody::CarriedCorner() const {
     engine::SceneObject* piece = cornerObject.Get();
-    return piece && piece->Parent() == &Object() && !piece->DestroyRequested() ? piece : nullptr;
+    if (!piece || piece->Parent() != &Object() || piece->DestroyRequested() || CornerPieces::Leaving(*piece))
+        return nullptr;
+    return piece;
 }
 
 void PlayerBody::DressCorner(engine::SceneObject& piece, Vec3 direction, Vec3 position) {
@@ -83,10 +86,10 @@ void PlayerBody::DressCorner(engine::SceneObject& piece, Vec3 direction, Vec3 po
 void PlayerBody::AdoptCorner(engine::SceneObject& piece) {
     cornerObject = piece;
     engine::Ref<PlayerBody> self(this);
-    engine::Ref<engine::SceneObject> pieceRef(piece);
+    CornerPieces::Handle held(&piece);
     ClearCorner = engine::Callback(
-        [pieceRef, self] {
-            if (engine::SceneObject* p = pieceRef.Get()) p->GetWorld().Destroy(*p);
+        [held, self] {
+            if (engine::SceneObject* p = held.Get()) CornerPieces::Release(*p, self.Get());
             self->inTurn = false;
         },
         [self] { return static_cast<bool>(self); });
@@ -95,18 +98,18 @@ void PlayerBody::AdoptCorner(engine::SceneObject& piece) {
 engine::FrameTask PlayerBody::Rotate(Vec3 direction) {
     if (!nextBody) co_return;
     inTurn = true;
-    engine::Ref<engine::SceneObject> piece = CreateCorner(GetPreviousDirection(), moveTarget);
+    const CornerPieces::Handle piece(CreateCorner(GetPreviousDirection(), moveTarget));
     // Until it arrives and turns, the segment's front end reaches past the bend cell:
     // the piece's trim (its first child, a mask) hides it there meanwhile.
-    engine::Ref<engine::SceneObject> trim;
-    if (engine::SceneObject* p = piece.Get(); p && p->ChildCount() > 0) trim = &p->Child(0);
-    if (engine::SceneObject* t = trim.Get()) t->SetActive(true);
+    if (engine::SceneObject* p = piece.Get(); p && p->ChildCount() > 0) p->Child(0).SetActive(true);
     engine::Ref<PlayerBody> self(this);
     engine::Callback arrived(
-        [self, piece, trim] {
+        [self, piece] {
             self->LookAtPrevious();
-            if (engine::SceneObject* t = trim.Get()) t->SetActive(false);
-            if (engine::SceneObject* p = piece.Get()) p->GetTransform().SetParent(&self->GetTransform());
+            if (engine::SceneObject* p = piece.Get()) {
+                if (p->ChildCount() > 0) p->Child(0).SetActive(false);
+                p->GetTransform().SetParent(&self->GetTransform());
+            }
         },
         [self] { return static_cast<bool>(self); });
     co_await MoveTo(GetTransform().Position() + direction, arrived);

@@ -3,6 +3,7 @@
 #include "engine/loop/World.h"
 #include "engine/scene/Transform.h"
 #include "game/frame/GameManager.h"
+#include "game/snake/CornerPieces.h"
 #include "game/snake/PlayerBody.h"
 #include "game/snake/PlayerController.h"
 
@@ -54,12 +55,12 @@ engine::FrameTask PlayerBody::MoveAction(Vec3 direction) {
             if (!nextBody->nextBody) {
                 // The tail is coming into this bend cell: the old piece stays there
                 // until this step ends, when the tail's flash takes its place.
-                engine::Ref<engine::SceneObject> old = cornerObject;
+                const CornerPieces::Handle old(cornerObject.Get());
                 if (engine::SceneObject* piece = old.Get())
                     piece->GetTransform().SetParent(Level() ? &Level()->GetTransform() : nullptr);
-                engine::World* world = &GetWorld();
-                followCompleteEvents.Add([old, world] {
-                    if (engine::SceneObject* piece = old.Get()) world->Destroy(*piece);
+                engine::Ref<PlayerBody> self(this);
+                followCompleteEvents.Add([old, self] {
+                    if (engine::SceneObject* piece = old.Get()) CornerPieces::Release(*piece, self.Get());
                 });
             } else {
                 ClearCorner.Invoke();
