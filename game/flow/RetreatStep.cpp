@@ -219,9 +219,12 @@ void RetreatStep::RestoreSegment(const Segment& s) const {
     if (engine::BoxCollider* c = b->collider.Get()) c->SetEnabled(s.colliderOn);
 
     // The segment's own children come first and never change; a piece the step made sits after them.
+    // The count taken at the record held the bend's piece whether or not that piece still
+    // lives: once it is gone, the piece riding here now was made later (by a step, or by the
+    // undo of a later step) and goes too, or RestoreCorner would put a second one beside it.
     SceneObject& obj = b->Object();
     const SceneObject* recorded = s.piece.Get();
-    const int own = s.children - (recorded ? 1 : 0);
+    const int own = s.children - (s.piece.Given() ? 1 : 0);
     for (int i = obj.ChildCount() - 1; i >= own; --i) {
         SceneObject& c = obj.Child(i);
         if (&c != recorded && !c.DestroyRequested()) world.Destroy(c);

@@ -132,5 +132,33 @@ TEST(RetreatRestore, EveryHintStepComesBackAsItWas) {
     }
 }
 
+// Steps taken back one after another, each after it ran to its end: every undo gives
+// back the level as it stood before that step, bends and their corner pieces included
+// (a piece made again by one undo must not outlive the next).
+TEST(RetreatRestore, HintStepsComeBackOneAfterAnotherAllTheWayToTheStart) {
+    const std::vector<std::vector<Key>> hints = HintKeys();
+    ASSERT_EQ(hints.size(), 12u);
+    for (int level = 0; level < static_cast<int>(hints.size()); ++level) {
+        PlaySceneOptions options;
+        options.prefs = {{"RetreatChance", 1000}, {"ReachedLevels", 11}};
+        options.loadLevel = level;
+        PlayScene s(options);
+        // Up to the step before the win: the last step ends the level.
+        std::vector<std::string> dumps;
+        for (std::size_t i = 0; i + 1 < hints[level].size(); ++i) {
+            ASSERT_TRUE(s.Settle());
+            s.tw.Frames(30);
+            dumps.push_back(LevelDump(s));
+            ASSERT_TRUE(s.Step(hints[level][i])) << "level " << level << " step " << i;
+        }
+        for (std::size_t i = dumps.size(); i-- > 0;) {
+            SCOPED_TRACE("level " + std::to_string(level) + " back to step " + std::to_string(i));
+            ASSERT_TRUE(RetreatManager::Instance()->StepBack());
+            s.tw.Frames(1);
+            EXPECT_EQ(LevelDump(s), dumps[i]);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game
