@@ -299,8 +299,10 @@ void Prepare(Texture& texture) {
         Frame(h);
         h.serial = NextSerial();
     }
-    texture.texels = {};
-    for (Texture& h : texture.halves) h.texels = {};
+    // Swapped with an empty vector, not assigned {}: that assigns an empty list and keeps the
+    // capacity, so each image would hold its decoded copy for good beside the framed one.
+    std::vector<std::uint32_t>().swap(texture.texels);
+    for (Texture& h : texture.halves) std::vector<std::uint32_t>().swap(h.texels);
 }
 
 const Texture* ChooseLevel(const Texture& full, const Affine& fullToTarget, Affine& toTarget) {
