@@ -141,8 +141,13 @@ Premul PremulOf(Color c) {
 struct GlRenderer::State {
     GLuint program = 0, buffer = 0;
     GLint scaleAt = -1, cutAt = -1, texAt = -1;
-    int pageSize = 2048;
-    static constexpr std::size_t kMaxPages = 4;
+    // A page is held whole by the driver from the start (a software one clears all of it),
+    // whatever share of it is used: a 2048-texel page was 16 MB for the menu's 4 MB of
+    // images. So pages are 1024 a side, an image larger than that has a page of its own
+    // size, and as many texels may be held before the pages start afresh as before.
+    static constexpr int kPageSide = 1024;
+    int pageSize = kPageSide;
+    static constexpr std::size_t kMaxPages = 16;
     std::vector<Page> pages;                             // sprite images and texts alike, so that they share batches
     std::unordered_map<unsigned long long, Slot> slots;  // by serial
     std::vector<Vertex> vertices;
@@ -514,7 +519,7 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create() {
     glGenBuffers(1, &s.buffer);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    s.pageSize = std::clamp(static_cast<int>(maxSize), 64, 2048);
+    s.pageSize = std::clamp(static_cast<int>(maxSize), 64, State::kPageSide);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) return Error{"GL error " + std::to_string(e) + " while setting up"};
     return r;
 }
