@@ -47,9 +47,6 @@ std::uint64_t FramePacer::TicksToWait(std::uint64_t now) {
 
 struct SdlWindow::Handles {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureWidth = 0, textureHeight = 0;
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> gpu;
     DrawList drawn;                       // what the GPU last drew
@@ -66,8 +63,6 @@ struct SdlWindow::Handles {
     }
 
     ~Handles() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
         CloseGl();
         if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // The last user of SDL also lets go of what SDL keeps for the process (its
@@ -133,22 +128,22 @@ bool SdlWindow::OpenGl(const WindowOptions& options) {
 
 bool SdlWindow::OpenCpu(const WindowOptions& options, std::string& error) {
     Handles& h = *sdl;
+    // The CPU's picture is copied into the window's own surface (shared memory with the X
+    // server). Left to itself SDL would put that surface in a texture of an OpenGL renderer,
+    // which loads the GL driver (a software one is some 60 MB and 50 ms) for a plain copy.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     h.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                 options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!h.window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    // No vsync: frames are paced by the clock, so a 144 Hz screen still gets 60.
-    h.renderer = SDL_CreateRenderer(h.window, -1, 0);
-    if (!h.renderer) h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!h.renderer) {
+    if (!SDL_GetWindowSurface(h.window)) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(h.renderer, &info) == 0)
-        Log(std::string("window open; video driver ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name);
+    Log(std::string("window open; video driver ") + SDL_GetCurrentVideoDriver() +
+        ", renderer software (the window's own surface)");
     return true;
 }
 
@@ -161,8 +156,8 @@ const GlFrameStats* SdlWindow::GpuFrameStats() const { return sdl->gpu ? &sdl->g
 void SdlWindow::DrawableSize(int& w, int& h) const {
     w = h = 0;
     if (sdl->gpu) SDL_GL_GetDrawableSize(sdl->window, &w, &h);
-    else if (SDL_GetRendererOutputSize(sdl->renderer, &w, &h) != 0)
-        w = h = 0;
+    else
+        SDL_GetWindowSizeInPixels(sdl->window, &w, &h);
 }
 
 bool SdlWindow::PollEvents(Input& input) {
@@ -256,24 +251,20 @@ void SdlWindow::Draw(World& world, SceneRenderer& renderer) {
         ++unchanged;
         return;
     }
+    // Made anew by SDL after a resize; the picture is drawn at the size it has.
+    SDL_Surface* surface = SDL_GetWindowSurface(h.window);
+    if (!surface || surface->w != w || surface->h != hgt) {
+        if (!surface) Log(std::string("cannot draw into the window: ") + SDL_GetError());
+        mustRedraw = true;
+        return;
+    }
     mustRedraw = false;
     ++shown;
-    if (!h.texture || h.textureWidth != w || h.textureHeight != hgt) {
-        if (h.texture) SDL_DestroyTexture(h.texture);
-        h.texture = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, hgt);
-        if (!h.texture) {
-            Log(std::string("cannot make the window's texture: ") + SDL_GetError());
-            h.textureWidth = h.textureHeight = 0;
-            return;
-        }
-        SDL_SetTextureBlendMode(h.texture, SDL_BLENDMODE_NONE);
-        h.textureWidth = w;
-        h.textureHeight = hgt;
-    }
-    SDL_UpdateTexture(h.texture, nullptr, frame.rgba.data(), w * 4);
-    SDL_RenderClear(h.renderer);
-    SDL_RenderCopy(h.renderer, h.texture, nullptr, nullptr);
-    SDL_RenderPresent(h.renderer);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    SDL_ConvertPixels(w, hgt, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), w * 4, surface->format->format,
+                      surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(h.window);
 }
 
 void SdlWindow::WaitForNextFrame() {
