@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 
@@ -222,6 +223,10 @@ int FinishPlay(const Options& o, const PlayRequest& request, const engine::SdlWi
 
 /// The window, the renderer and the frames of a started session; the exit code.
 int PlayInWindow(const Options& o, const PlayRequest& request, GameSession& session, const std::string& program) {
+    // fontconfig reads its configuration and caches (5 to 10 ms) while SDL opens the window
+    // and loads the GL driver, which wait mostly on the disk and the display. Nothing else
+    // runs fontconfig meanwhile, and the lookup logs nothing: the choice is logged below.
+    std::future<std::string> systemFont = std::async(std::launch::async, engine::FindSystemFont);
     engine::WindowOptions options;
     options.gpu = request.gpu;
     engine::Result<std::unique_ptr<engine::SdlWindow>> opened = engine::SdlWindow::Open(options);
@@ -232,7 +237,7 @@ int PlayInWindow(const Options& o, const PlayRequest& request, GameSession& sess
     // The GPU's picture is read back only for the screenshot.
     window.KeepFrames(request.screenshot != nullptr);
 
-    const engine::TextFont font = engine::ChooseTextFont(request.config.packagedDir);
+    const engine::TextFont font = engine::ChooseTextFont(request.config.packagedDir, systemFont.get());
     if (font.path.empty())
         std::fprintf(stderr, "coilgate play: no font (the game's own %s is missing); texts are not drawn\n",
                      engine::kPackagedFont);
