@@ -2,7 +2,10 @@
 // Sprite images decoded once per file and kept for the renderer's lifetime (the
 // game has a few dozen small sprites). A file that cannot be read is reported
 // once and remembered as missing, so a broken sprite costs one log line, not one a frame.
+// Where the GPU holds the images it drew, their decoded pixels may go (ReleasePixels) and
+// be read again from the files when the CPU or the GPU needs them (Restore).
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -19,12 +22,25 @@ public:
     /// the cache's lifetime.
     const raster::Texture* Get(const std::string& file);
 
+    /// Lets go of the decoded pixels of every image held (each level's framed texels); their
+    /// sizes, bounds and serials stay, so draw lists and a GPU's copies keep naming them.
+    void ReleasePixels();
+    /// Reads texture's pixels (an image this cache gave) again from its file, byte for byte
+    /// what they were. False, with one log line, when the file no longer gives them: the
+    /// image is then transparent, so drawing it draws nothing.
+    bool Restore(const raster::Texture& texture);
+    /// Restore for every image whose pixels were released.
+    void RestoreAll();
+
     /// Images are refused past this many pixels on a side (the sampler's fixed point needs headroom).
     static constexpr int maxSide = 8192;
 
 private:
     std::string packagedDir;
     std::unordered_map<std::string, std::unique_ptr<raster::Texture>> textures;  // nullptr: unreadable
+    bool anyReleased = false;
+    bool anyHeld = false;                // some image holds its pixels
+    std::set<std::string> lostReported;  // files that could not be read again, logged once each
 };
 
 /// Decodes a PNG (or any format stb_image reads) into a premultiplied texture; an error naming path.

@@ -385,9 +385,15 @@ const DrawList& SceneRenderer::Build(const World& world, int width, int height) 
 
 unsigned long long SceneRenderer::ListVersion() const { return impl->listVersion; }
 
+void SceneRenderer::ReleaseImagePixels() { impl->images.ReleasePixels(); }
+
+bool SceneRenderer::RestoreImage(const raster::Texture& texture) { return impl->images.Restore(texture); }
+
 void SceneRenderer::Render(const World& world, RgbaImage& target) {
     if (target.width <= 0 || target.height <= 0) return;
-    Composite(Build(world, target.width, target.height), target);
+    const DrawList& list = Build(world, target.width, target.height);
+    impl->images.RestoreAll();
+    Composite(list, target);
     impl->drawn = impl->list;
     impl->drawnVersion = impl->listVersion;
 }
@@ -398,6 +404,7 @@ int SceneRenderer::RenderChanges(const World& world, RgbaImage& target) {
     const DrawList& list = Build(world, target.width, target.height);
     // The same list as the picture's: nothing to compare, nothing to draw.
     if (m.listVersion == m.drawnVersion && target.width == list.width && target.height == list.height) return 0;
+    m.images.RestoreAll();
     const int rows = CompositeChanges(m.drawn, list, target);
     m.drawn = list;
     m.drawnVersion = m.listVersion;

@@ -17,6 +17,9 @@ namespace engine {
 
 class World;
 struct DrawList;
+namespace raster {
+struct Texture;
+}
 
 class SceneRenderer {
 public:
@@ -42,6 +45,15 @@ public:
     /// (no transform, sprite renderer, mask, camera, interface element or target size)
     /// keeps the last list and its version: it costs a comparison per drawn component.
     unsigned long long ListVersion() const;
+
+    /// For a GPU that has drawn the list and holds copies of its images: the decoded pixels of
+    /// the sprite images go (a few MB for the menu). They are read again from the files when
+    /// Render or RenderChanges draws on the CPU, or when the GPU asks for an image it holds no
+    /// copy of (RestoreImage); lists and their commands stay valid meanwhile.
+    void ReleaseImagePixels();
+    /// The pixels of texture, an image in this renderer's lists, read again if they were
+    /// released; false when its file no longer gives them (it is then drawn transparent).
+    bool RestoreImage(const raster::Texture& texture);
 
 private:
     struct Impl;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -159,6 +160,7 @@ struct GlRenderer::State {
     const std::uint32_t* stencilMasks = nullptr;  // the mask run now in the stencil buffer
     std::uint32_t stencilCount = 0;
     GlFrameStats* stats = nullptr;
+    std::function<bool(const raster::Texture&)> texelSource;
     raster::PixelRect area;  // the part of the target drawn this frame
     // The picture is kept between frames (in a framebuffer object of its own unless the
     // target keeps its pixels), so that a frame redraws only where its list differs from
@@ -230,10 +232,14 @@ struct GlRenderer::State {
         return &(slots[serial] = Slot{page, x + 1.0f, y + 1.0f});
     }
 
-    // The framed texels of a level, as the CPU compositor samples them.
-    const Slot* SpriteSlot(const raster::Texture& level) {
+    // The framed texels of a level of image, as the CPU compositor samples them; read back
+    // into the image first when it let go of them.
+    const Slot* SpriteSlot(const raster::Texture& image, const raster::Texture& level) {
         auto it = slots.find(level.serial);
         if (it != slots.end()) return &it->second;
+        const std::size_t size = static_cast<std::size_t>(level.Stride()) * (level.height + 2);
+        if (level.framed.size() != size && !(texelSource && texelSource(image) && level.framed.size() == size))
+            return nullptr;
         return Upload(level.serial, level.Stride(), level.height + 2, level.framed.data());
     }
 
@@ -366,7 +372,7 @@ struct GlRenderer::State {
         raster::Affine m = fullToTarget;
         const raster::Texture* level = fullLevel ? &full : raster::ChooseLevel(full, fullToTarget, m);
         if (!level || level->width <= 0) return;
-        const Slot* slot = SpriteSlot(*level);
+        const Slot* slot = SpriteSlot(full, *level);
         if (!slot) return;
         TexturedQuad(*slot, pages[slot->page], level->width, level->height, m, c);
     }
@@ -530,6 +536,10 @@ void GlRenderer::SetTargetKeepsPixels(bool keeps) {
     if (keeps == gl->targetKeepsPixels) return;
     gl->targetKeepsPixels = keeps;
     gl->DropPicture();
+}
+
+void GlRenderer::SetTexelSource(std::function<bool(const raster::Texture& image)> source) {
+    gl->texelSource = std::move(source);
 }
 
 void GlRenderer::Draw(const DrawList& list) {

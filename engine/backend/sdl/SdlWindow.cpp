@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/loop/World.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Raster.h"
 #include "engine/render/SceneRenderer.h"
 
 namespace engine {
@@ -230,7 +231,11 @@ void SdlWindow::Draw(World& world, SceneRenderer& renderer) {
             ++unchanged;
             return;
         }
+        h.gpu->SetTexelSource([&renderer](const raster::Texture& image) { return renderer.RestoreImage(image); });
         h.gpu->Draw(list);
+        // The GPU holds the images it drew: the CPU's decoded copies go, read again from their
+        // files should the GPU ever need them again (its pages starting afresh, another level).
+        renderer.ReleaseImagePixels();
         // The back buffer is undefined once swapped: read it before.
         if (keepFrames) ReadFramebuffer(w, hgt, frame);
         SDL_GL_SwapWindow(h.window);
