@@ -56,7 +56,10 @@ const raster::Texture* ImageCache::Get(const std::string& file) {
     auto it = textures.find(file);
     if (it != textures.end()) return it->second.get();
     std::unique_ptr<raster::Texture> texture;
-    Result<raster::Texture> loaded = LoadTexture(Folders::PathJoin(packagedDir, file));
+    auto early = ahead.find(file);
+    Result<raster::Texture> loaded =
+        early != ahead.end() ? std::move(early->second) : LoadTexture(Folders::PathJoin(packagedDir, file));
+    if (early != ahead.end()) ahead.erase(early);
     if (loaded) texture = std::make_unique<raster::Texture>(std::move(loaded.Value()));
     else
         Log("sprite image " + loaded.ErrorMessage() + "; drawing without it");
@@ -121,6 +124,20 @@ bool ImageCache::Restore(const raster::Texture& wanted) {
     }
     return false;
 }
+
+std::vector<std::pair<std::string, Result<raster::Texture>>> DecodeImages(const std::string& packagedDir,
+                                                                          const std::vector<std::string>& files) {
+    std::vector<std::pair<std::string, Result<raster::Texture>>> out;
+    for (const std::string& file : files) out.emplace_back(file, LoadTexture(Folders::PathJoin(packagedDir, file)));
+    return out;
+}
+
+void ImageCache::TakeAhead(std::vector<std::pair<std::string, Result<raster::Texture>>> decoded) {
+    for (auto& [file, texture] : decoded)
+        if (!textures.count(file)) ahead.insert_or_assign(file, std::move(texture));
+}
+
+void ImageCache::DropAhead() { ahead.clear(); }
 
 void ImageCache::RestoreAll() {
     if (!anyReleased) return;

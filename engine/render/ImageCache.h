@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/render/Raster.h"
 
@@ -32,12 +34,18 @@ public:
     /// Restore for every image whose pixels were released.
     void RestoreAll();
 
+    /// Images decoded ahead of need (DecodeImages, on another thread while the window opens):
+    /// Get takes them instead of decoding, until DropAhead lets the rest go.
+    void TakeAhead(std::vector<std::pair<std::string, Result<raster::Texture>>> decoded);
+    void DropAhead();
+
     /// Images are refused past this many pixels on a side (the sampler's fixed point needs headroom).
     static constexpr int maxSide = 8192;
 
 private:
     std::string packagedDir;
     std::unordered_map<std::string, std::unique_ptr<raster::Texture>> textures;  // nullptr: unreadable
+    std::unordered_map<std::string, Result<raster::Texture>> ahead;
     bool anyReleased = false;
     bool anyHeld = false;                // some image holds its pixels
     std::set<std::string> lostReported;  // files that could not be read again, logged once each
@@ -45,5 +53,10 @@ private:
 
 /// Decodes a PNG (or any format stb_image reads) into a premultiplied texture; an error naming path.
 Result<raster::Texture> LoadTexture(const std::string& path);
+
+/// LoadTexture of each file (relative to packagedDir), by file: touches nothing else, so it
+/// may run on another thread (ImageCache::TakeAhead takes its answer).
+std::vector<std::pair<std::string, Result<raster::Texture>>> DecodeImages(const std::string& packagedDir,
+                                                                          const std::vector<std::string>& files);
 
 }  // namespace engine

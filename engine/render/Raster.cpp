@@ -1,5 +1,7 @@
 #include "engine/render/Raster.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -280,7 +282,8 @@ void Frame(Texture& t) {
 }  // namespace
 
 unsigned long long NextSerial() {
-    static unsigned long long last = 0;
+    // Images may be decoded ahead on another thread (DecodeImages) while texts are made here.
+    static std::atomic<unsigned long long> last{0};
     return ++last;
 }
 

@@ -10,7 +10,10 @@
 // in which nothing drawn changed keeps the list as it is.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/render/RgbaImage.h"
 
 namespace engine {
@@ -55,10 +58,20 @@ public:
     /// released; false when its file no longer gives them (it is then drawn transparent).
     bool RestoreImage(const raster::Texture& texture);
 
+    /// Images decoded ahead (DecodeImages, Fonts aside the slowest part of a first frame): the
+    /// next Build takes those it draws instead of decoding them, and lets the others go.
+    void TakeImagesDecodedAhead(std::vector<std::pair<std::string, Result<raster::Texture>>> decoded);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
+
+/// The image files of what world shows as it stands, before its first frame: visible sprite
+/// renderers, active masks, user-interface images and buttons (the sprite each shows), each
+/// once. The first frame may show less (scene starts hide things), never more unless a hook
+/// shows something; for DecodeImages to decode them ahead.
+std::vector<std::string> ImagesShownBy(const World& world);
 
 // The picture is RgbaImage, not Image: Image is the user-interface image component.
 

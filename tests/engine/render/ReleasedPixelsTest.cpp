@@ -75,7 +75,8 @@ TEST(ReleasedPixels, TheCacheReadsThemAgainAsTheyWereOrDrawsTheImageClearWhenItC
     EXPECT_FALSE(cache.Restore(*t));
     ASSERT_EQ(t->framed.size(), static_cast<std::size_t>(t->Stride()) * (t->height + 2));
     for (std::uint32_t texel : t->framed) ASSERT_EQ(texel, 0u);
-    for (const raster::Texture& h : t->halves) EXPECT_EQ(h.framed.size(), static_cast<std::size_t>(h.Stride()) * (h.height + 2));
+    for (const raster::Texture& h : t->halves)
+        EXPECT_EQ(h.framed.size(), static_cast<std::size_t>(h.Stride()) * (h.height + 2));
 }
 
 TEST(ReleasedPixels, ACpuRenderAfterAReleaseDrawsTheSamePicture) {
