@@ -1,7 +1,12 @@
 #include "engine/backend/sdl/SdlWindow.h"
 
+#ifndef __EMSCRIPTEN__
+#include <EGL/egl.h>
+#endif
 #include <GLES2/gl2.h>
 #include <SDL.h>
+
+#include <string>
 
 #include "engine/backend/gl/GlRenderer.h"
 #include "engine/backend/sdl/SdlKeys.h"
@@ -21,6 +26,24 @@ void WindowToReference(int windowWidth, int windowHeight, int drawableWidth, int
     const float sx = windowWidth > 0 ? static_cast<float>(drawableWidth) / windowWidth : 1.0f;
     const float sy = windowHeight > 0 ? static_cast<float>(drawableHeight) / windowHeight : 1.0f;
     Viewport::Letterboxed(drawableWidth, drawableHeight).ToReference(px * sx, py * sy, rx, ry);
+}
+
+bool KeepPixelsAcrossSwaps() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    // Nothing current through EGL (GLX, say): no such promise to ask for.
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    // Refused where the surface's configuration cannot keep them (EGL_BAD_MATCH).
+    if (!eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)) {
+        eglGetError();
+        return false;
+    }
+    EGLint behaviour = 0;
+    return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
+#endif
 }
 
 void KeepVideoOffscreen() {
@@ -102,10 +125,27 @@ bool SdlWindow::OpenGl(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     std::string why;
-    h.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (h.window) h.context = SDL_GL_CreateContext(h.window);
-    if (!h.window || !h.context) {
+    auto open = [&] {
+        h.window =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                             options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (h.window) h.context = SDL_GL_CreateContext(h.window);
+        return h.window && h.context;
+    };
+    // On X11 the context comes through EGL rather than GLX: an EGL window can be asked to
+    // keep its pixels across swaps (KeepPixelsAcrossSwaps), so that each frame's changes
+    // are drawn straight into it. Without EGL, GLX as before (a variable of the user's
+    // naming either wins over this).
+    const bool x11 = std::string(SDL_GetCurrentVideoDriver()) == "x11";
+    const bool viaEgl = x11 && SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    bool opened = open();
+    if (!opened && viaEgl) {
+        Log(std::string("no OpenGL ES 2.0 context through EGL (") + SDL_GetError() + "); trying GLX");
+        h.CloseGl();
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        opened = open();
+    }
+    if (!opened) {
         why = SDL_GetError();
     } else {
         SDL_GL_MakeCurrent(h.window, h.context);
@@ -121,9 +161,15 @@ bool SdlWindow::OpenGl(const WindowOptions& options) {
         h.CloseGl();
         return false;
     }
+    const bool keeps = KeepPixelsAcrossSwaps();
+    // The picture of the GPU's own (a window-sized framebuffer, copied whole into the window
+    // each frame) is needed only where the window forgets what it showed.
+    h.gpu->SetTargetKeepsPixels(keeps);
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log(std::string("window open; video driver ") + SDL_GetCurrentVideoDriver() + ", GPU renderer " +
-        (name ? name : "?"));
+        (name ? name : "?") +
+        (keeps ? "; the window keeps its pixels between frames"
+               : "; the GPU keeps the picture in a framebuffer of its own"));
     return true;
 }
 

@@ -48,6 +48,11 @@ private:
     bool started = false;
 };
 
+/// Asks the context current through EGL to keep the window's pixels from one swap to the
+/// next (EGL_BUFFER_PRESERVED); whether they are now kept. False under GLX, or where the
+/// surface cannot keep them.
+bool KeepPixelsAcrossSwaps();
+
 /// For runs that draw offscreen and open no window: should anything start SDL's
 /// video after this, it uses SDL's display-less driver instead of looking for a display.
 void KeepVideoOffscreen();
