@@ -136,7 +136,8 @@ bool SdlWindow::OpenGl(const WindowOptions& options) {
     // keep its pixels across swaps (KeepPixelsAcrossSwaps), so that each frame's changes
     // are drawn straight into it. Without EGL, GLX as before (a variable of the user's
     // naming either wins over this).
-    const bool x11 = std::string(SDL_GetCurrentVideoDriver()) == "x11";
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver && std::string(driver) == "x11";
     const bool viaEgl = x11 && SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     bool opened = open();
     if (!opened && viaEgl) {
