@@ -6,8 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/GameSession.h"
 #include "engine/backend/gl/GlRenderer.h"
@@ -16,6 +20,7 @@
 #include "engine/io/FolderLock.h"
 #include "engine/io/Folders.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/ImageCache.h"
 #include "engine/render/SceneRenderer.h"
 #include "game/frame/GameManager.h"
 
@@ -222,6 +227,13 @@ int FinishPlay(const Options& o, const PlayRequest& request, const engine::SdlWi
 
 /// The window, the renderer and the frames of a started session; the exit code.
 int PlayInWindow(const Options& o, const PlayRequest& request, GameSession& session, const std::string& program) {
+    // fontconfig reads its configuration and caches (5 to 10 ms) while SDL opens the window
+    // and loads the GL driver, which wait mostly on the disk and the display. Nothing else
+    // runs fontconfig meanwhile, and the lookup logs nothing: the choice is logged below.
+    std::future<std::string> systemFont = std::async(std::launch::async, engine::FindSystemFont);
+    // So are the images the first frame shows, the slowest part of its drawing.
+    std::future<std::vector<std::pair<std::string, engine::Result<engine::raster::Texture>>>> firstImages = std::async(
+        std::launch::async, engine::DecodeImages, request.config.packagedDir, engine::ImagesShownBy(session.world));
     engine::WindowOptions options;
     options.gpu = request.gpu;
     engine::Result<std::unique_ptr<engine::SdlWindow>> opened = engine::SdlWindow::Open(options);
@@ -232,11 +244,17 @@ int PlayInWindow(const Options& o, const PlayRequest& request, GameSession& sess
     // The GPU's picture is read back only for the screenshot.
     window.KeepFrames(request.screenshot != nullptr);
 
-    const engine::TextFont font = engine::ChooseTextFont(request.config.packagedDir);
+    const engine::TextFont font = engine::ChooseTextFont(request.config.packagedDir, systemFont.get());
     if (font.path.empty())
         std::fprintf(stderr, "coilgate play: no font (the game's own %s is missing); texts are not drawn\n",
                      engine::kPackagedFont);
     engine::SceneRenderer renderer(request.config.packagedDir, font.path);
+    renderer.TakeImagesDecodedAhead(firstImages.get());
+#ifdef __GLIBC__
+    // The decoding thread's heap keeps the decoder's scratch (some 4 MB) as free memory of
+    // its own that this thread never reuses: given back before the GL's first draw adds its own.
+    malloc_trim(0);
+#endif
     const FrameTimes times = RunFrames(session, window, renderer, request.maxFrames);
     return FinishPlay(o, request, window, times);
 }

@@ -76,10 +76,12 @@ std::string FindSystemFont() {
 }
 #endif
 
-TextFont ChooseTextFont(const std::string& packagedDir) {
+TextFont ChooseTextFont(const std::string& packagedDir) { return ChooseTextFont(packagedDir, FindSystemFont()); }
+
+TextFont ChooseTextFont(const std::string& packagedDir, const std::string& system) {
     TextFont font;
     const std::string own = Folders::PathJoin(packagedDir, kPackagedFont);
-    if (std::string system = FindSystemFont(); !system.empty()) {
+    if (!system.empty()) {
         font = {system, "system"};
         Log("text font: " + system + " (the system's, through fontconfig)");
     } else if (Readable(own)) {

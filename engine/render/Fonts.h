@@ -25,5 +25,8 @@ std::string FindSystemFont();
 /// The system font, else the packaged one; no font when neither is there. Writes one log
 /// line naming the font chosen (or saying that texts will not be drawn).
 TextFont ChooseTextFont(const std::string& packagedDir);
+/// The same choice with FindSystemFont's answer given: the lookup (fontconfig reads its whole
+/// configuration) may then run on another thread, while the window opens.
+TextFont ChooseTextFont(const std::string& packagedDir, const std::string& systemFont);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/ImageCache.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -55,11 +56,94 @@ const raster::Texture* ImageCache::Get(const std::string& file) {
     auto it = textures.find(file);
     if (it != textures.end()) return it->second.get();
     std::unique_ptr<raster::Texture> texture;
-    Result<raster::Texture> loaded = LoadTexture(Folders::PathJoin(packagedDir, file));
+    auto early = ahead.find(file);
+    Result<raster::Texture> loaded =
+        early != ahead.end() ? std::move(early->second) : LoadTexture(Folders::PathJoin(packagedDir, file));
+    if (early != ahead.end()) ahead.erase(early);
     if (loaded) texture = std::make_unique<raster::Texture>(std::move(loaded.Value()));
     else
         Log("sprite image " + loaded.ErrorMessage() + "; drawing without it");
+    anyHeld |= texture != nullptr;
     return textures.emplace(file, std::move(texture)).first->second.get();
+}
+
+namespace {
+
+bool Holds(const raster::Texture& t) { return t.width <= 0 || !t.framed.empty(); }
+
+void Release(raster::Texture& t) {
+    std::vector<std::uint32_t>().swap(t.framed);
+    for (raster::Texture& h : t.halves) std::vector<std::uint32_t>().swap(h.framed);
+}
+
+// The same image decoded again: every level of the same size and bounds.
+bool SameShape(const raster::Texture& a, const raster::Texture& b) {
+    auto same = [](const raster::Texture& x, const raster::Texture& y) {
+        return x.width == y.width && x.height == y.height && x.x0 == y.x0 && x.y0 == y.y0 && x.x1 == y.x1 &&
+               x.y1 == y.y1;
+    };
+    if (!same(a, b) || a.halves.size() != b.halves.size()) return false;
+    for (std::size_t i = 0; i < a.halves.size(); ++i)
+        if (!same(a.halves[i], b.halves[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+void ImageCache::ReleasePixels() {
+    if (!anyHeld) return;
+    for (auto& [file, texture] : textures)
+        if (texture) Release(*texture);
+    anyHeld = false;
+    anyReleased = true;
+}
+
+bool ImageCache::Restore(const raster::Texture& wanted) {
+    for (auto& [file, texture] : textures) {
+        if (texture.get() != &wanted) continue;
+        raster::Texture& t = *texture;
+        if (Holds(t) && std::all_of(t.halves.begin(), t.halves.end(), Holds)) return true;
+        Result<raster::Texture> again = LoadTexture(Folders::PathJoin(packagedDir, file));
+        bool ok = again && SameShape(t, again.Value());
+        if (ok) {
+            t.framed = std::move(again.Value().framed);
+            for (std::size_t i = 0; i < t.halves.size(); ++i)
+                t.halves[i].framed = std::move(again.Value().halves[i].framed);
+        } else {
+            if (lostReported.insert(file).second)
+                Log("sprite image " + file + " cannot be read again as it was (" +
+                    (again ? std::string("it changed on disk") : again.ErrorMessage()) + "); drawing without it");
+            auto clear = [](raster::Texture& level) {
+                level.framed.assign(static_cast<std::size_t>(level.Stride()) * (level.height + 2), 0);
+            };
+            clear(t);
+            for (raster::Texture& h : t.halves) clear(h);
+        }
+        anyHeld = true;
+        return ok;
+    }
+    return false;
+}
+
+std::vector<std::pair<std::string, Result<raster::Texture>>> DecodeImages(const std::string& packagedDir,
+                                                                          const std::vector<std::string>& files) {
+    std::vector<std::pair<std::string, Result<raster::Texture>>> out;
+    for (const std::string& file : files) out.emplace_back(file, LoadTexture(Folders::PathJoin(packagedDir, file)));
+    return out;
+}
+
+void ImageCache::TakeAhead(std::vector<std::pair<std::string, Result<raster::Texture>>> decoded) {
+    for (auto& [file, texture] : decoded)
+        if (!textures.count(file)) ahead.insert_or_assign(file, std::move(texture));
+}
+
+void ImageCache::DropAhead() { ahead.clear(); }
+
+void ImageCache::RestoreAll() {
+    if (!anyReleased) return;
+    for (auto& [file, texture] : textures)
+        if (texture) Restore(*texture);
+    anyReleased = false;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/Raster.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -280,7 +282,8 @@ void Frame(Texture& t) {
 }  // namespace
 
 unsigned long long NextSerial() {
-    static unsigned long long last = 0;
+    // Images may be decoded ahead on another thread (DecodeImages) while texts are made here.
+    static std::atomic<unsigned long long> last{0};
     return ++last;
 }
 
@@ -299,8 +302,10 @@ void Prepare(Texture& texture) {
         Frame(h);
         h.serial = NextSerial();
     }
-    texture.texels = {};
-    for (Texture& h : texture.halves) h.texels = {};
+    // Swapped with an empty vector, not assigned {}: that assigns an empty list and keeps the
+    // capacity, so each image would hold its decoded copy for good beside the framed one.
+    std::vector<std::uint32_t>().swap(texture.texels);
+    for (Texture& h : texture.halves) std::vector<std::uint32_t>().swap(h.texels);
 }
 
 const Texture* ChooseLevel(const Texture& full, const Affine& fullToTarget, Affine& toTarget) {

@@ -380,14 +380,44 @@ const DrawList& SceneRenderer::Build(const World& world, int width, int height) 
         return m.list;
     }
     m.Update(world, width, height);
+    m.images.DropAhead();
     return m.list;
+}
+
+void SceneRenderer::TakeImagesDecodedAhead(std::vector<std::pair<std::string, Result<raster::Texture>>> decoded) {
+    impl->images.TakeAhead(std::move(decoded));
+}
+
+std::vector<std::string> ImagesShownBy(const World& world) {
+    std::vector<std::string> files;
+    auto add = [&](const Sprite& sprite) {
+        if (sprite && std::find(files.begin(), files.end(), sprite->file) == files.end()) files.push_back(sprite->file);
+    };
+    for (Component* c : world.ActiveComponents()) {
+        if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
+            if (r->Visible()) add(r->sprite);
+        } else if (auto* m = dynamic_cast<SpriteMask*>(c)) {
+            if (m->IsActiveAndEnabled()) add(m->sprite);
+        } else if (auto* i = dynamic_cast<Image*>(c)) {
+            if (i->IsActiveAndEnabled()) add(i->sprite);
+        } else if (auto* b = dynamic_cast<Button*>(c)) {
+            if (b->IsActiveAndEnabled()) add(b->CurrentSprite());
+        }
+    }
+    return files;
 }
 
 unsigned long long SceneRenderer::ListVersion() const { return impl->listVersion; }
 
+void SceneRenderer::ReleaseImagePixels() { impl->images.ReleasePixels(); }
+
+bool SceneRenderer::RestoreImage(const raster::Texture& texture) { return impl->images.Restore(texture); }
+
 void SceneRenderer::Render(const World& world, RgbaImage& target) {
     if (target.width <= 0 || target.height <= 0) return;
-    Composite(Build(world, target.width, target.height), target);
+    const DrawList& list = Build(world, target.width, target.height);
+    impl->images.RestoreAll();
+    Composite(list, target);
     impl->drawn = impl->list;
     impl->drawnVersion = impl->listVersion;
 }
@@ -398,6 +428,7 @@ int SceneRenderer::RenderChanges(const World& world, RgbaImage& target) {
     const DrawList& list = Build(world, target.width, target.height);
     // The same list as the picture's: nothing to compare, nothing to draw.
     if (m.listVersion == m.drawnVersion && target.width == list.width && target.height == list.height) return 0;
+    m.images.RestoreAll();
     const int rows = CompositeChanges(m.drawn, list, target);
     m.drawn = list;
     m.drawnVersion = m.listVersion;

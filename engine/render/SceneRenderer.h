@@ -10,13 +10,19 @@
 // in which nothing drawn changed keeps the list as it is.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/render/RgbaImage.h"
 
 namespace engine {
 
 class World;
 struct DrawList;
+namespace raster {
+struct Texture;
+}
 
 class SceneRenderer {
 public:
@@ -43,10 +49,29 @@ public:
     /// keeps the last list and its version: it costs a comparison per drawn component.
     unsigned long long ListVersion() const;
 
+    /// For a GPU that has drawn the list and holds copies of its images: the decoded pixels of
+    /// the sprite images go (a few MB for the menu). They are read again from the files when
+    /// Render or RenderChanges draws on the CPU, or when the GPU asks for an image it holds no
+    /// copy of (RestoreImage); lists and their commands stay valid meanwhile.
+    void ReleaseImagePixels();
+    /// The pixels of texture, an image in this renderer's lists, read again if they were
+    /// released; false when its file no longer gives them (it is then drawn transparent).
+    bool RestoreImage(const raster::Texture& texture);
+
+    /// Images decoded ahead (DecodeImages, Fonts aside the slowest part of a first frame): the
+    /// next Build takes those it draws instead of decoding them, and lets the others go.
+    void TakeImagesDecodedAhead(std::vector<std::pair<std::string, Result<raster::Texture>>> decoded);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
+
+/// The image files of what world shows as it stands, before its first frame: visible sprite
+/// renderers, active masks, user-interface images and buttons (the sprite each shows), each
+/// once. The first frame may show less (scene starts hide things), never more unless a hook
+/// shows something; for DecodeImages to decode them ahead.
+std::vector<std::string> ImagesShownBy(const World& world);
 
 // The picture is RgbaImage, not Image: Image is the user-interface image component.
 

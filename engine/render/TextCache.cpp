@@ -138,13 +138,13 @@ std::vector<std::string> BreakLines(const std::string& text, int maxWidth,
 TextCache::TextCache(std::string fontPath_) : fontPath(std::move(fontPath_)) {}
 
 TextCache::~TextCache() {
-    for (auto& [size, font] : fonts) TTF_CloseFont(font);
+    if (font) TTF_CloseFont(font);
     if (initialised) TTF_Quit();
 }
 
 TTF_Font* TextCache::Font(int pixelSize) {
     if (unusable) return nullptr;
-    if (auto it = fonts.find(pixelSize); it != fonts.end()) return it->second;
+    if (font && fontSize == pixelSize) return font;
     if (fontPath.empty()) {
         Log("text: no font; texts are not drawn");
         unusable = true;
@@ -158,28 +158,31 @@ TTF_Font* TextCache::Font(int pixelSize) {
         }
         initialised = true;
     }
-    TTF_Font* font = TTF_OpenFont(fontPath.c_str(), pixelSize);
+    // One face for every size: opening the file again per size parsed the whole collection
+    // each time and kept a face each. A face set to a size renders as one opened at it
+    // (SDL_ttf opens at a size by setting it).
+    if (font && TTF_SetFontSize(font, pixelSize) == 0) {
+        fontSize = pixelSize;
+        return font;
+    }
+    if (font) TTF_CloseFont(font);
+    font = TTF_OpenFont(fontPath.c_str(), pixelSize);
     if (!font) {
         Log("text: cannot open the font " + fontPath + ": " + TTF_GetError() + "; texts are not drawn");
         unusable = true;
         return nullptr;
     }
-    // A handful of sizes is normal; drop the others rather than hold every size ever asked for.
-    if (fonts.size() >= 16) {
-        TTF_CloseFont(fonts.begin()->second);
-        fonts.erase(fonts.begin());
-    }
-    fonts[pixelSize] = font;
+    fontSize = pixelSize;
     return font;
 }
 
 std::unique_ptr<raster::Coverage> TextCache::Render(const std::string& text, int pixelSize, int wrapWidth,
                                                     float align) {
-    TTF_Font* font = Font(pixelSize);
-    if (!font) return nullptr;
-    auto width = [font](const std::string& s) {
+    TTF_Font* face = Font(pixelSize);
+    if (!face) return nullptr;
+    auto width = [face](const std::string& s) {
         int w = 0, h = 0;
-        if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+        if (s.empty() || TTF_SizeUTF8(face, s.c_str(), &w, &h) != 0) return 0;
         return w;
     };
     std::vector<std::string> lines = BreakLines(text, wrapWidth, width);
@@ -189,7 +192,7 @@ std::unique_ptr<raster::Coverage> TextCache::Render(const std::string& text, int
     for (const std::string& line : lines) {
         SDL_Surface* s = nullptr;
         if (!line.empty()) {
-            s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+            s = TTF_RenderUTF8_Blended(face, line.c_str(), SDL_Color{255, 255, 255, 255});
             if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
                 SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(s);
@@ -201,11 +204,11 @@ std::unique_ptr<raster::Coverage> TextCache::Render(const std::string& text, int
     }
     std::unique_ptr<raster::Coverage> out;
     if (blockWidth > 0) {
-        int skip = TTF_FontLineSkip(font);
+        int skip = TTF_FontLineSkip(face);
         out = std::make_unique<raster::Coverage>();
         out->serial = raster::NextSerial();
         out->width = blockWidth;
-        out->height = skip * static_cast<int>(lines.size() - 1) + TTF_FontHeight(font);
+        out->height = skip * static_cast<int>(lines.size() - 1) + TTF_FontHeight(face);
         out->alpha.assign(static_cast<std::size_t>(out->width) * out->height, 0);
         for (std::size_t i = 0; i < surfaces.size(); ++i) {
             SDL_Surface* s = surfaces[i];

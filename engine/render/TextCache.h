@@ -2,11 +2,10 @@
 // Texts rendered by SDL2_ttf into glyph coverage, kept by what they say and how
 // they are laid out, so a label that does not change costs one lookup a frame.
 // Colour is applied when the coverage is drawn, so one entry serves every colour.
-// The font is opened lazily, once per pixel size; without a usable font every
+// The font is opened lazily, once, and set to each pixel size asked; without a usable font every
 // text is skipped after one log line.
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -57,8 +56,9 @@ private:
 
     std::string fontPath;
     bool initialised = false;
-    bool unusable = false;  // reported once; no text is drawn
-    std::map<int, TTF_Font*> fonts;
+    bool unusable = false;     // reported once; no text is drawn
+    TTF_Font* font = nullptr;  // set to fontSize
+    int fontSize = 0;
     std::unordered_map<std::string, Entry> entries;
     std::size_t bytes = 0;
     unsigned long long uses = 0;

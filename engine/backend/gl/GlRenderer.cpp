@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -141,8 +142,13 @@ Premul PremulOf(Color c) {
 struct GlRenderer::State {
     GLuint program = 0, buffer = 0;
     GLint scaleAt = -1, cutAt = -1, texAt = -1;
-    int pageSize = 2048;
-    static constexpr std::size_t kMaxPages = 4;
+    // A page is held whole by the driver from the start (a software one clears all of it),
+    // whatever share of it is used: a 2048-texel page was 16 MB for the menu's 4 MB of
+    // images. So pages are 1024 a side, an image larger than that has a page of its own
+    // size, and as many texels may be held before the pages start afresh as before.
+    static constexpr int kPageSide = 1024;
+    int pageSize = kPageSide;
+    static constexpr std::size_t kMaxPages = 16;
     std::vector<Page> pages;                             // sprite images and texts alike, so that they share batches
     std::unordered_map<unsigned long long, Slot> slots;  // by serial
     std::vector<Vertex> vertices;
@@ -154,6 +160,7 @@ struct GlRenderer::State {
     const std::uint32_t* stencilMasks = nullptr;  // the mask run now in the stencil buffer
     std::uint32_t stencilCount = 0;
     GlFrameStats* stats = nullptr;
+    std::function<bool(const raster::Texture&)> texelSource;
     raster::PixelRect area;  // the part of the target drawn this frame
     // The picture is kept between frames (in a framebuffer object of its own unless the
     // target keeps its pixels), so that a frame redraws only where its list differs from
@@ -225,10 +232,14 @@ struct GlRenderer::State {
         return &(slots[serial] = Slot{page, x + 1.0f, y + 1.0f});
     }
 
-    // The framed texels of a level, as the CPU compositor samples them.
-    const Slot* SpriteSlot(const raster::Texture& level) {
+    // The framed texels of a level of image, as the CPU compositor samples them; read back
+    // into the image first when it let go of them.
+    const Slot* SpriteSlot(const raster::Texture& image, const raster::Texture& level) {
         auto it = slots.find(level.serial);
         if (it != slots.end()) return &it->second;
+        const std::size_t size = static_cast<std::size_t>(level.Stride()) * (level.height + 2);
+        if (level.framed.size() != size && !(texelSource && texelSource(image) && level.framed.size() == size))
+            return nullptr;
         return Upload(level.serial, level.Stride(), level.height + 2, level.framed.data());
     }
 
@@ -361,7 +372,7 @@ struct GlRenderer::State {
         raster::Affine m = fullToTarget;
         const raster::Texture* level = fullLevel ? &full : raster::ChooseLevel(full, fullToTarget, m);
         if (!level || level->width <= 0) return;
-        const Slot* slot = SpriteSlot(*level);
+        const Slot* slot = SpriteSlot(full, *level);
         if (!slot) return;
         TexturedQuad(*slot, pages[slot->page], level->width, level->height, m, c);
     }
@@ -514,7 +525,7 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create() {
     glGenBuffers(1, &s.buffer);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    s.pageSize = std::clamp(static_cast<int>(maxSize), 64, 2048);
+    s.pageSize = std::clamp(static_cast<int>(maxSize), 64, State::kPageSide);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) return Error{"GL error " + std::to_string(e) + " while setting up"};
     return r;
 }
@@ -525,6 +536,10 @@ void GlRenderer::SetTargetKeepsPixels(bool keeps) {
     if (keeps == gl->targetKeepsPixels) return;
     gl->targetKeepsPixels = keeps;
     gl->DropPicture();
+}
+
+void GlRenderer::SetTexelSource(std::function<bool(const raster::Texture& image)> source) {
+    gl->texelSource = std::move(source);
 }
 
 void GlRenderer::Draw(const DrawList& list) {

@@ -9,6 +9,7 @@
 // premultiplied "over" (GL_ONE, GL_ONE_MINUS_SRC_ALPHA). The picture is kept between frames,
 // so a frame hands the GL only the commands that touch where it changed.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Result.h"
@@ -43,6 +44,10 @@ public:
     /// picture is kept in a framebuffer of the renderer's own, redrawn there where it
     /// changed and copied whole into the target.
     void SetTargetKeepsPixels(bool keeps);
+    /// Where an image's texels come from when the GPU holds no copy of the level it draws and
+    /// the image has let go of them (SceneRenderer::ReleaseImagePixels): source reads them back
+    /// into the image, true when it could. Without a source such an image is not drawn.
+    void SetTexelSource(std::function<bool(const raster::Texture& image)> source);
     const GlFrameStats& LastFrameStats() const { return stats; }
 
 private:

@@ -1,7 +1,12 @@
 #include "engine/backend/sdl/SdlWindow.h"
 
+#ifndef __EMSCRIPTEN__
+#include <EGL/egl.h>
+#endif
 #include <GLES2/gl2.h>
 #include <SDL.h>
+
+#include <string>
 
 #include "engine/backend/gl/GlRenderer.h"
 #include "engine/backend/sdl/SdlKeys.h"
@@ -9,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/loop/World.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Raster.h"
 #include "engine/render/SceneRenderer.h"
 
 namespace engine {
@@ -20,6 +26,24 @@ void WindowToReference(int windowWidth, int windowHeight, int drawableWidth, int
     const float sx = windowWidth > 0 ? static_cast<float>(drawableWidth) / windowWidth : 1.0f;
     const float sy = windowHeight > 0 ? static_cast<float>(drawableHeight) / windowHeight : 1.0f;
     Viewport::Letterboxed(drawableWidth, drawableHeight).ToReference(px * sx, py * sy, rx, ry);
+}
+
+bool KeepPixelsAcrossSwaps() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    // Nothing current through EGL (GLX, say): no such promise to ask for.
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    // Refused where the surface's configuration cannot keep them (EGL_BAD_MATCH).
+    if (!eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)) {
+        eglGetError();
+        return false;
+    }
+    EGLint behaviour = 0;
+    return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
+#endif
 }
 
 void KeepVideoOffscreen() {
@@ -47,9 +71,6 @@ std::uint64_t FramePacer::TicksToWait(std::uint64_t now) {
 
 struct SdlWindow::Handles {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureWidth = 0, textureHeight = 0;
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> gpu;
     DrawList drawn;                       // what the GPU last drew
@@ -66,8 +87,6 @@ struct SdlWindow::Handles {
     }
 
     ~Handles() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
         CloseGl();
         if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // The last user of SDL also lets go of what SDL keeps for the process (its
@@ -106,10 +125,28 @@ bool SdlWindow::OpenGl(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     std::string why;
-    h.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (h.window) h.context = SDL_GL_CreateContext(h.window);
-    if (!h.window || !h.context) {
+    auto open = [&] {
+        h.window =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                             options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (h.window) h.context = SDL_GL_CreateContext(h.window);
+        return h.window && h.context;
+    };
+    // On X11 the context comes through EGL rather than GLX: an EGL window can be asked to
+    // keep its pixels across swaps (KeepPixelsAcrossSwaps), so that each frame's changes
+    // are drawn straight into it. Without EGL, GLX as before (a variable of the user's
+    // naming either wins over this).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver && std::string(driver) == "x11";
+    const bool viaEgl = x11 && SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    bool opened = open();
+    if (!opened && viaEgl) {
+        Log(std::string("no OpenGL ES 2.0 context through EGL (") + SDL_GetError() + "); trying GLX");
+        h.CloseGl();
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        opened = open();
+    }
+    if (!opened) {
         why = SDL_GetError();
     } else {
         SDL_GL_MakeCurrent(h.window, h.context);
@@ -125,30 +162,36 @@ bool SdlWindow::OpenGl(const WindowOptions& options) {
         h.CloseGl();
         return false;
     }
+    const bool keeps = KeepPixelsAcrossSwaps();
+    // The picture of the GPU's own (a window-sized framebuffer, copied whole into the window
+    // each frame) is needed only where the window forgets what it showed.
+    h.gpu->SetTargetKeepsPixels(keeps);
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log(std::string("window open; video driver ") + SDL_GetCurrentVideoDriver() + ", GPU renderer " +
-        (name ? name : "?"));
+        (name ? name : "?") +
+        (keeps ? "; the window keeps its pixels between frames"
+               : "; the GPU keeps the picture in a framebuffer of its own"));
     return true;
 }
 
 bool SdlWindow::OpenCpu(const WindowOptions& options, std::string& error) {
     Handles& h = *sdl;
+    // The CPU's picture is copied into the window's own surface (shared memory with the X
+    // server). Left to itself SDL would put that surface in a texture of an OpenGL renderer,
+    // which loads the GL driver (a software one is some 60 MB and 50 ms) for a plain copy.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     h.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                 options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!h.window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    // No vsync: frames are paced by the clock, so a 144 Hz screen still gets 60.
-    h.renderer = SDL_CreateRenderer(h.window, -1, 0);
-    if (!h.renderer) h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!h.renderer) {
+    if (!SDL_GetWindowSurface(h.window)) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(h.renderer, &info) == 0)
-        Log(std::string("window open; video driver ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name);
+    Log(std::string("window open; video driver ") + SDL_GetCurrentVideoDriver() +
+        ", renderer software (the window's own surface)");
     return true;
 }
 
@@ -161,8 +204,8 @@ const GlFrameStats* SdlWindow::GpuFrameStats() const { return sdl->gpu ? &sdl->g
 void SdlWindow::DrawableSize(int& w, int& h) const {
     w = h = 0;
     if (sdl->gpu) SDL_GL_GetDrawableSize(sdl->window, &w, &h);
-    else if (SDL_GetRendererOutputSize(sdl->renderer, &w, &h) != 0)
-        w = h = 0;
+    else
+        SDL_GetWindowSizeInPixels(sdl->window, &w, &h);
 }
 
 bool SdlWindow::PollEvents(Input& input) {
@@ -235,7 +278,11 @@ void SdlWindow::Draw(World& world, SceneRenderer& renderer) {
             ++unchanged;
             return;
         }
+        h.gpu->SetTexelSource([&renderer](const raster::Texture& image) { return renderer.RestoreImage(image); });
         h.gpu->Draw(list);
+        // The GPU holds the images it drew: the CPU's decoded copies go, read again from their
+        // files should the GPU ever need them again (its pages starting afresh, another level).
+        renderer.ReleaseImagePixels();
         // The back buffer is undefined once swapped: read it before.
         if (keepFrames) ReadFramebuffer(w, hgt, frame);
         SDL_GL_SwapWindow(h.window);
@@ -256,24 +303,20 @@ void SdlWindow::Draw(World& world, SceneRenderer& renderer) {
         ++unchanged;
         return;
     }
+    // Made anew by SDL after a resize; the picture is drawn at the size it has.
+    SDL_Surface* surface = SDL_GetWindowSurface(h.window);
+    if (!surface || surface->w != w || surface->h != hgt) {
+        if (!surface) Log(std::string("cannot draw into the window: ") + SDL_GetError());
+        mustRedraw = true;
+        return;
+    }
     mustRedraw = false;
     ++shown;
-    if (!h.texture || h.textureWidth != w || h.textureHeight != hgt) {
-        if (h.texture) SDL_DestroyTexture(h.texture);
-        h.texture = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, hgt);
-        if (!h.texture) {
-            Log(std::string("cannot make the window's texture: ") + SDL_GetError());
-            h.textureWidth = h.textureHeight = 0;
-            return;
-        }
-        SDL_SetTextureBlendMode(h.texture, SDL_BLENDMODE_NONE);
-        h.textureWidth = w;
-        h.textureHeight = hgt;
-    }
-    SDL_UpdateTexture(h.texture, nullptr, frame.rgba.data(), w * 4);
-    SDL_RenderClear(h.renderer);
-    SDL_RenderCopy(h.renderer, h.texture, nullptr, nullptr);
-    SDL_RenderPresent(h.renderer);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    SDL_ConvertPixels(w, hgt, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), w * 4, surface->format->format,
+                      surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(h.window);
 }
 
 void SdlWindow::WaitForNextFrame() {

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop window: an SDL2 window that shows the picture of a world, drawn by
 // the GPU backend into an OpenGL ES 2.0 context (engine/backend/gl), or by the CPU
-// compositor and uploaded as one streaming texture each frame when asked or when no
-// such context can be made; it feeds keys, mouse clicks and finger touches into the
+// compositor and copied into the window's own surface (no GL loaded at all) when asked
+// or when no such context can be made; it feeds keys, mouse clicks and finger touches into the
 // world's input, and paces frames to 60 per second by the clock. Game time does not
 // depend on it: the world counts 1/60 s per frame.
 #include <cstdint>
@@ -47,6 +47,11 @@ private:
     std::uint64_t next = 0;
     bool started = false;
 };
+
+/// Asks the context current through EGL to keep the window's pixels from one swap to the
+/// next (EGL_BUFFER_PRESERVED); whether they are now kept. False under GLX, or where the
+/// surface cannot keep them.
+bool KeepPixelsAcrossSwaps();
 
 /// For runs that draw offscreen and open no window: should anything start SDL's
 /// video after this, it uses SDL's display-less driver instead of looking for a display.

@@ -30,12 +30,16 @@ TEST(WritePng, ReadsBackExactly) {
     ASSERT_TRUE(back.Ok());
     ASSERT_EQ(back.Value().width, image.width);
     ASSERT_EQ(back.Value().height, image.height);
+    // The decoded texels are kept framed by their edge (raster::Prepare): compare the inside.
+    const raster::Texture& t = back.Value();
+    ASSERT_EQ(t.framed.size(), static_cast<std::size_t>(t.Stride()) * (t.height + 2));
     int wrong = 0;
-    for (std::size_t i = 0; i < back.Value().texels.size(); ++i) {
-        const std::uint8_t* p = image.rgba.data() + i * 4;
-        std::uint32_t want = p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-        wrong += back.Value().texels[i] != want;
-    }
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.rgba.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+            std::uint32_t want = p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+            wrong += t.framed[static_cast<std::size_t>(y + 1) * t.Stride() + x + 1] != want;
+        }
     EXPECT_EQ(wrong, 0);
 }
 

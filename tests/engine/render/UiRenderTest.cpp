@@ -229,6 +229,26 @@ TEST(TextCache, KeepsARenderedTextAndCapsWhatItKeeps) {
     EXPECT_EQ(cache.Get("", 20, 0, 0.5f), nullptr);
 }
 
+TEST(TextCache, ATextComesOutAsAtItsOwnSizeWhateverSizesCameBefore) {
+    ASSERT_FALSE(FindSystemFont().empty());
+    // One face serves every size: a text must not keep the size of the text before it.
+    struct Case {
+        const char* text;
+        int size;
+    };
+    const Case order[] = {{"关卡 12", 87}, {"Level 3", 16}, {"商店", 33}, {"Level 3 关卡", 87}, {"Wide wrapped", 16}};
+    TextCache shared(FindSystemFont());
+    for (const Case& c : order) {
+        const raster::Coverage* got = shared.Get(c.text, c.size, 0, 0.5f);
+        TextCache alone(FindSystemFont());
+        const raster::Coverage* want = alone.Get(c.text, c.size, 0, 0.5f);
+        ASSERT_TRUE(got && want) << c.text;
+        EXPECT_EQ(got->width, want->width) << c.text << " at " << c.size;
+        EXPECT_EQ(got->height, want->height) << c.text << " at " << c.size;
+        EXPECT_TRUE(got->alpha == want->alpha) << c.text << " at " << c.size;
+    }
+}
+
 TEST(TextCache, WhatAFrameGotStaysUntilTheNextFrameHoweverManyTexts) {
     ASSERT_FALSE(FindSystemFont().empty());
     TextCache cache(FindSystemFont());
