@@ -14,6 +14,7 @@
 // target. An event fires when playback passes its time (one at time 0 on entry),
 // and again on each loop of a looping state.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +81,14 @@ private:
         std::string name;
     };
 
+    // The controller's names worked out as indices: shared by every animator of one controller.
+    struct Tables {
+        std::vector<Transition> transitions;
+        std::vector<std::vector<TimedEvent>> eventsByState;
+        int first = 0;  // the default state
+    };
+    static std::shared_ptr<const Tables> TablesOf(const AnimatorControllerAsset& c);
+
     void EnsureBound();
     void Bind();
     void EnterState(int index);
@@ -97,8 +106,7 @@ private:
     const AnimatorControllerAsset* bound = nullptr;  // kept alive by boundHandle
     AnimatorController boundHandle;
     bool needsRebind = false;
-    std::vector<Transition> transitions;
-    std::vector<std::vector<TimedEvent>> eventsByState;
+    std::shared_ptr<const Tables> tables;  // of bound; empty without a controller
     std::vector<bool> triggers;
     std::vector<bool> bools;
     int state = -1;
