@@ -82,6 +82,7 @@ public:
 private:
     friend class World;
     friend class SceneObject;
+    friend class TaskScheduler;
     SceneObject* object = nullptr;
     const ComponentType* type = nullptr;
     std::shared_ptr<detail::Anchor> anchor;
@@ -91,6 +92,9 @@ private:
     bool activated = false;  // OnActivate ran more recently than OnDeactivate
     bool destroyRequested = false;
     unsigned char contactHooksAbsent = 0;
+    // Tasks bound to this component that have not ended: a component without any (most)
+    // is passed over at once when its object is switched off or destroyed.
+    int ownedTasks = 0;
 };
 
 }  // namespace engine
