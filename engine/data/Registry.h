@@ -21,13 +21,21 @@ class Component;
 class SceneObject;
 class FieldLoadContext;
 
-/// Where references into a copied subtree must point in the copy.
+/// Where references into a copied subtree must point in the copy: each original with its
+/// copy, in the order the copy made them (hierarchy order). Most copies are a template of
+/// a few objects, looked through as they stand; a bigger one is sorted once by Seal.
 struct CopyMap {
-    std::unordered_map<const SceneObject*, SceneObject*> objects;
-    std::unordered_map<const Component*, Component*> components;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> objects;
+    std::vector<std::pair<const Component*, Component*>> components;
+    /// Called once every pair is in, before the first Map.
+    void Seal();
     /// The copy of o when o lies inside the copied subtree, else o itself.
     SceneObject* Map(SceneObject* o) const;
     Component* Map(Component* c) const;
+
+private:
+    std::vector<std::pair<const SceneObject*, SceneObject*>> objectsSorted;
+    std::vector<std::pair<const Component*, Component*>> componentsSorted;
 };
 
 struct FieldInfo {
@@ -57,6 +65,12 @@ struct ComponentType {
 
     const FieldInfo* FindField(std::string_view fieldName) const;
     const OperationInfo* FindOperation(std::string_view opName) const;
+
+    /// Whether components of this type are of the class the world's lookup numbered slot
+    /// (World::FindComponents): -1 not known yet, else 0 or 1. Every component of a type
+    /// is made by the same class, so the answer once found holds for all of them; kept
+    /// here, next to the type, it costs a lookup no hash.
+    mutable std::vector<signed char> kindBySlot;
 };
 
 struct EnumInfo {

@@ -154,13 +154,15 @@ std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src, CopyMap& m
     obj->transform.localPosition = src.transform.localPosition;
     obj->transform.localRotation = src.transform.localRotation;
     obj->transform.localScale = src.transform.localScale;
-    map.objects[&src] = obj.get();
+    map.objects.emplace_back(&src, obj.get());
+    obj->components.reserve(src.components.size());
+    obj->children.reserve(src.children.size());
     for (auto& sc : src.components) {
         std::unique_ptr<Component> c = sc->type->make();
         c->object = obj.get();
         c->type = sc->type;
         c->enabled = sc->enabled;
-        map.components[sc.get()] = c.get();
+        map.components.emplace_back(sc.get(), c.get());
         obj->components.push_back(std::move(c));
     }
     for (std::size_t i = 0; i < src.children.size(); ++i) {
@@ -198,6 +200,7 @@ SceneObject& World::CopyInactive(const SceneObject& source, SceneObject* parent,
     out.clear();
     std::unique_ptr<SceneObject> root = CloneTree(source, map, leaveOut ? &leaveOut : nullptr, &out);
     root->activeSelf = false;
+    map.Seal();
     for (auto& [src, dst] : map.components)
         for (auto& field : src->type->fields) field.copy(*src, *dst, map);
     SceneObject& ref = *root;
@@ -241,6 +244,7 @@ SceneObject& World::CopyTo(const SceneObject& source, SceneObject* parent, Scene
     CopyMap map;
     std::unique_ptr<SceneObject> root = CloneTree(source, map);
     // Fields are copied once the whole tree exists, so references can be re-pointed.
+    map.Seal();
     for (auto& [src, dst] : map.components)
         for (auto& field : src->type->fields) field.copy(*src, *dst, map);
     SceneObject& ref = *root;
@@ -283,6 +287,26 @@ void World::KeepAcrossScenes(SceneObject& obj) {
 
 // --- activation ------------------------------------------------------------
 
+namespace {
+// Calls fn on each of the children as they are now: hooks run on them may add, move or
+// reorder children. A small tree (a corner piece has one child) is listed on the stack.
+template <class Fn>
+void ForChildrenNow(const std::vector<std::unique_ptr<SceneObject>>& children, Fn fn) {
+    const std::size_t n = children.size();
+    if (n == 0) return;
+    constexpr std::size_t kOnStack = 8;
+    SceneObject* onStack[kOnStack];
+    std::vector<SceneObject*> onHeap;
+    SceneObject** kids = onStack;
+    if (n > kOnStack) {
+        onHeap.resize(n);
+        kids = onHeap.data();
+    }
+    for (std::size_t i = 0; i < n; ++i) kids[i] = children[i].get();
+    for (std::size_t i = 0; i < n; ++i) fn(*kids[i]);
+}
+}  // namespace
+
 void World::OnActiveChanged(SceneObject& obj, bool nowActive) {
     if (nowActive) Activate(obj);
     else
@@ -304,10 +328,9 @@ void World::Activate(SceneObject& obj) {
             if (!c->started) pendingStarts.emplace_back(c);
         }
     }
-    std::vector<SceneObject*> kids;
-    for (auto& ch : obj.children) kids.push_back(ch.get());
-    for (SceneObject* ch : kids)
-        if (ch->parent == &obj && ch->ActiveInHierarchy()) Activate(*ch);
+    ForChildrenNow(obj.children, [&](SceneObject& ch) {
+        if (ch.parent == &obj && ch.ActiveInHierarchy()) Activate(ch);
+    });
 }
 
 void World::Deactivate(SceneObject& obj) {
@@ -319,10 +342,9 @@ void World::Deactivate(SceneObject& obj) {
         }
         tasks.StopOwnedBy(*c);
     }
-    std::vector<SceneObject*> kids;
-    for (auto& ch : obj.children) kids.push_back(ch.get());
-    for (SceneObject* ch : kids)
-        if (ch->parent == &obj && ch->activeSelf) Deactivate(*ch);
+    ForChildrenNow(obj.children, [&](SceneObject& ch) {
+        if (ch.parent == &obj && ch.activeSelf) Deactivate(ch);
+    });
 }
 
 void World::OnComponentEnabledChanged(Component& c) {

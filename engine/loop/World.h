@@ -218,13 +218,20 @@ private:
     struct FoundOfType {
         unsigned long long version = 0;
         std::vector<void*> items;
-        // Whether components of a registered type are Ts: every component of one type is
-        // made by the same class, so one cast per type answers for all of them.
-        std::unordered_map<const ComponentType*, bool> kinds;
     };
+    // Each class looked up gets a number of its own, by which its list is found here
+    // and its answer per component type is kept (ComponentType::kindBySlot).
+    static inline std::size_t foundSlots = 0;
+    template <class T>
+    static std::size_t FoundSlot() {
+        static const std::size_t slot = foundSlots++;
+        return slot;
+    }
     template <class T>
     const std::vector<void*>& Found() const {
-        FoundOfType& f = found[std::type_index(typeid(T))];
+        const std::size_t slot = FoundSlot<T>();
+        if (slot >= found.size()) found.resize(slot + 1);
+        FoundOfType& f = found[slot];
         if (f.version != hierarchyVersion) {
             f.items.clear();
             // Neighbours are often of one type (a row of blocks): the latest answer is reused.
@@ -233,9 +240,10 @@ private:
             for (Component* c : ActiveComponents()) {
                 if (&c->Type() != lastType) {
                     lastType = &c->Type();
-                    auto [kind, fresh] = f.kinds.try_emplace(lastType, false);
-                    if (fresh) kind->second = dynamic_cast<T*>(c) != nullptr;
-                    lastIsT = kind->second;
+                    std::vector<signed char>& kinds = lastType->kindBySlot;
+                    if (slot >= kinds.size()) kinds.resize(slot + 1, -1);
+                    if (kinds[slot] < 0) kinds[slot] = dynamic_cast<T*>(c) != nullptr ? 1 : 0;
+                    lastIsT = kinds[slot] != 0;
                 }
                 if (lastIsT) f.items.push_back(static_cast<T*>(c));
             }
@@ -303,7 +311,7 @@ private:
     std::unordered_map<const ComponentType*, unsigned> absentHooks;
     mutable std::vector<Component*> activeComponents;
     mutable unsigned long long activeComponentsVersion = 0;
-    mutable std::unordered_map<std::type_index, FoundOfType> found;
+    mutable std::vector<FoundOfType> found;  // by FoundSlot
     static inline std::uint64_t worldsMade = 0;
     std::uint64_t serial = ++worldsMade;
 };
