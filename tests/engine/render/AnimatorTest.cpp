@@ -209,5 +209,35 @@ TEST(Animator, StartsOverWhenShownAgainAndCopiesStartFresh) {
     EXPECT_EQ(copy.GetComponent<SpriteRenderer>()->sprite->name, "idle0");
 }
 
+TEST(Animator, AControllerCopiedAndChangedAfterPlayingIsPlayedAsChanged) {
+    // What an animator works out from a controller is kept with it; a copy of a controller
+    // that has been played must not carry that along into its changes.
+    Fixture f;
+    f.anim.SetBool("Walking", true);
+    ASSERT_EQ(f.anim.CurrentState(), "Walk");
+    auto changed = std::make_shared<AnimatorControllerAsset>(*f.anim.controller);
+    changed->defaultState = "Walk";
+    changed->transitions = {{"Walk", "Jump", "Jump", "", true, false}};
+    changed->events = {{"Jump", 0, "Takeoff"}};
+
+    Animator& other = f.t.Add<Animator>(f.t.Create("Other"));
+    other.SetController(AnimatorController(changed));
+    int takeoffs = 0;
+    other.AddEventListener("Takeoff", [&] { ++takeoffs; });
+    EXPECT_EQ(other.CurrentState(), "Walk");
+    other.SetTrigger("Jump");
+    EXPECT_EQ(other.CurrentState(), "Jump");
+    EXPECT_EQ(takeoffs, 1);
+
+    // The original plays on as it was, and a second animator of it starts as it did.
+    f.anim.SetBool("Walking", false);
+    EXPECT_EQ(f.anim.CurrentState(), "Idle");
+    f.anim.SetTrigger("Jump");
+    EXPECT_EQ(f.anim.CurrentState(), "Jump");
+    Animator& second = f.t.Add<Animator>(f.t.Create("Second"));
+    second.SetController(f.anim.controller);
+    EXPECT_EQ(second.CurrentState(), "Idle");
+}
+
 }  // namespace
 }  // namespace engine
