@@ -2,6 +2,7 @@
 // The component registry: each component type by name, with its scene fields
 // and the operations that controls and hosts may call by name. The same
 // description serves scene loading, copying, host messages and dumps.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,9 @@ struct ComponentType {
     /// is made by the same class, so the answer once found holds for all of them; kept
     /// here, next to the type, it costs a lookup no hash.
     mutable std::vector<signed char> kindBySlot;
+    /// Bit s set: found not to be of the class of slot s (for the first 64 slots), so its
+    /// changes leave that lookup's list as it is.
+    mutable std::uint64_t notOfSlots = 0;
 };
 
 struct EnumInfo {

@@ -122,7 +122,13 @@ void World::Reparent(SceneObject& obj, SceneObject* parent) {
     auto owned = Detach(obj);
     Attach(std::move(owned), parent, scene);
     bool now = obj.ActiveInHierarchy();
+    if (was && now) TouchSubtree(obj);  // in a new place of the hierarchy order
     if (was != now) OnActiveChanged(obj, now);
+}
+
+void World::TouchSubtree(const SceneObject& obj) const {
+    for (auto& c : obj.components) TouchType(*c->type);
+    for (auto& ch : obj.children) TouchSubtree(*ch);
 }
 
 Component& World::AddComponent(SceneObject& obj, const ComponentType& type) {
@@ -132,6 +138,7 @@ Component& World::AddComponent(SceneObject& obj, const ComponentType& type) {
     Component& ref = *c;
     obj.components.push_back(std::move(c));
     HierarchyChanged();
+    TouchType(type);
     if (obj.ActiveInHierarchy()) {
         ref.created = true;
         ref.OnCreate();
@@ -230,6 +237,7 @@ void World::PutBack(const std::vector<LeftOutUnder>& leftOut) {
             ++parentsVersion;
             obj->transform.changedAt = NextPoseVersion();
             bool now = obj->ActiveInHierarchy();
+            if (was && now) TouchSubtree(*obj);
             if (was != now) OnActiveChanged(*obj, now);
         }
     }
@@ -282,6 +290,7 @@ void World::KeepAcrossScenes(SceneObject& obj) {
     bool was = root->ActiveInHierarchy();
     auto owned = Detach(*root);
     Attach(std::move(owned), nullptr, kept.get());
+    if (was) TouchSubtree(*root);  // the kept scene's objects come last
     if (!was && root->ActiveInHierarchy()) OnActiveChanged(*root, true);
 }
 
@@ -318,6 +327,7 @@ void World::Activate(SceneObject& obj) {
     for (std::size_t i = 0; i < obj.components.size(); ++i) {
         if (!obj.ActiveInHierarchy()) return;
         Component* c = obj.components[i].get();
+        TouchType(*c->type);
         if (!c->created) {
             c->created = true;
             c->OnCreate();
@@ -336,6 +346,7 @@ void World::Activate(SceneObject& obj) {
 void World::Deactivate(SceneObject& obj) {
     for (std::size_t i = 0; i < obj.components.size(); ++i) {
         Component* c = obj.components[i].get();
+        TouchType(*c->type);
         if (c->activated) {
             c->activated = false;
             c->OnDeactivate();
@@ -514,6 +525,7 @@ void World::EndOfFrame() {
 
 void World::DestroyComponentNow(Component& c) {
     SceneObject& obj = *c.object;
+    const ComponentType& type = *c.type;
     if (c.activated) {
         c.activated = false;
         c.OnDeactivate();
@@ -524,6 +536,7 @@ void World::DestroyComponentNow(Component& c) {
     auto it = std::find_if(obj.components.begin(), obj.components.end(), [&](auto& p) { return p.get() == &c; });
     if (it != obj.components.end()) obj.components.erase(it);
     HierarchyChanged();
+    TouchType(type);  // a list made by a destruction hook may still hold it
     ++freedVersion;
 }
 
@@ -541,9 +554,12 @@ void World::ReleaseSubtree(SceneObject& obj) {
 }
 
 void World::DestroyNow(SceneObject& obj) {
-    if (obj.ActiveInHierarchy()) Deactivate(obj);
+    const bool was = obj.ActiveInHierarchy();
+    if (was) Deactivate(obj);
     ReleaseSubtree(obj);
     std::unique_ptr<SceneObject> owned = Detach(obj);
+    // Until here the subtree was still in the hierarchy, where a destruction hook's lookup saw it.
+    if (was) TouchSubtree(*owned);
     owned.reset();  // anchors clear: Refs to the subtree read empty from here on
     ++freedVersion;
 }
@@ -571,6 +587,7 @@ void World::ReplaceScenes(std::unique_ptr<Scene> next) {
     }
     scenes.clear();
     HierarchyChanged();
+    TouchAll();
     ++freedVersion;
     pendingStarts.erase(std::remove_if(pendingStarts.begin(), pendingStarts.end(), [](auto& r) { return !r; }),
                         pendingStarts.end());

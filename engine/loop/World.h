@@ -212,11 +212,13 @@ public:
     void Reparent(SceneObject& obj, SceneObject* parent);
 
 private:
-    // The components of one type among ActiveComponents, kept (as T*) until the hierarchy
-    // changes: lookups made every frame or at every press cost a walk of the scene only
-    // once per change.
+    // The components of one class among ActiveComponents, kept (as T*) until a change
+    // that may concern them: a lookup made every frame or at every press walks the scene
+    // only after components of a type that is (or may be) a T came, went, moved in the
+    // hierarchy or changed activity. A step of the snake changes only corner pieces and
+    // segments, so it leaves the lists of controls and cameras as they were.
     struct FoundOfType {
-        unsigned long long version = 0;
+        unsigned long long version = 0;  // for slots past the first 64, kept by hierarchy version
         std::vector<void*> items;
     };
     // Each class looked up gets a number of its own, by which its list is found here
@@ -227,12 +229,22 @@ private:
         static const std::size_t slot = foundSlots++;
         return slot;
     }
+    static constexpr std::size_t kMarkedSlots = 64;
+    /// Components of type came, went, moved or changed activity: the lists that hold or may
+    /// hold them are made again when next asked for.
+    void TouchType(const ComponentType& type) const { foundDirty |= ~type.notOfSlots; }
+    /// TouchType for every component of obj's subtree (it moved in the hierarchy).
+    void TouchSubtree(const SceneObject& obj) const;
+    void TouchAll() const { foundDirty = ~std::uint64_t{0}; }
+
     template <class T>
     const std::vector<void*>& Found() const {
         const std::size_t slot = FoundSlot<T>();
         if (slot >= found.size()) found.resize(slot + 1);
         FoundOfType& f = found[slot];
-        if (f.version != hierarchyVersion) {
+        const bool marked = slot < kMarkedSlots;
+        const std::uint64_t bit = marked ? std::uint64_t{1} << slot : 0;
+        if (marked ? (foundDirty & bit) != 0 : f.version != hierarchyVersion) {
             f.items.clear();
             // Neighbours are often of one type (a row of blocks): the latest answer is reused.
             const ComponentType* lastType = nullptr;
@@ -242,11 +254,15 @@ private:
                     lastType = &c->Type();
                     std::vector<signed char>& kinds = lastType->kindBySlot;
                     if (slot >= kinds.size()) kinds.resize(slot + 1, -1);
-                    if (kinds[slot] < 0) kinds[slot] = dynamic_cast<T*>(c) != nullptr ? 1 : 0;
+                    if (kinds[slot] < 0) {
+                        kinds[slot] = dynamic_cast<T*>(c) != nullptr ? 1 : 0;
+                        if (!kinds[slot]) lastType->notOfSlots |= bit;
+                    }
                     lastIsT = kinds[slot] != 0;
                 }
                 if (lastIsT) f.items.push_back(static_cast<T*>(c));
             }
+            foundDirty &= ~bit;
             f.version = hierarchyVersion;
         }
         return f.items;
@@ -311,7 +327,8 @@ private:
     std::unordered_map<const ComponentType*, unsigned> absentHooks;
     mutable std::vector<Component*> activeComponents;
     mutable unsigned long long activeComponentsVersion = 0;
-    mutable std::vector<FoundOfType> found;  // by FoundSlot
+    mutable std::vector<FoundOfType> found;                // by FoundSlot
+    mutable std::uint64_t foundDirty = ~std::uint64_t{0};  // bit s: the list of slot s is to be made again
     static inline std::uint64_t worldsMade = 0;
     std::uint64_t serial = ++worldsMade;
 };
