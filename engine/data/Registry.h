@@ -75,6 +75,9 @@ struct ComponentType {
     /// Bit s set: found not to be of the class of slot s (for the first 64 slots), so its
     /// changes leave that lookup's list as it is.
     mutable std::uint64_t notOfSlots = 0;
+    /// Likewise for the classes components are asked to be (ComponentAs): by the number of
+    /// the class, -1 not known yet, else 0 or 1.
+    mutable std::vector<signed char> isClass;
 };
 
 struct EnumInfo {

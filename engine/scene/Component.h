@@ -29,6 +29,8 @@ public:
     World& GetWorld() const;
     /// The registered type of this component (its name, fields and operations).
     const ComponentType& Type() const { return *type; }
+    /// The registered type, or nullptr for a component no world has made.
+    const ComponentType* TypeIfAny() const { return type; }
 
     bool Enabled() const { return enabled; }
     /// Enabling an active object's component runs OnActivate (and queues its scene start).
