@@ -6,61 +6,16 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Blocks.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
 
 namespace detail {
-namespace {
-// Blocks by size in steps of 64 bytes, each size with its own free list; bigger frames
-// go to the heap. Blocks once made are kept for the next task of their size, so a run
-// holds at most as many as were ever alive at once. Under AddressSanitizer every block
-// comes from the heap, so that a use after the end of a task is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define COILGATE_TASK_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define COILGATE_TASK_POOL 0
-#endif
-#endif
-#ifndef COILGATE_TASK_POOL
-#define COILGATE_TASK_POOL 1
-#endif
-constexpr std::size_t kGrain = 64;
-constexpr std::size_t kSizes = 32;  // up to 2 KiB
-struct FreeBlock {
-    FreeBlock* next;
-};
-// Plain data, so no thread pays for setting it up or tearing it down.
-thread_local FreeBlock* freeBlocks[kSizes] = {};
+void* TaskAllocate(std::size_t size) { return AllocateBlock(size); }
 
-std::size_t SizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain; }
-}  // namespace
-
-void* TaskAllocate(std::size_t size) {
-    const std::size_t k = SizeClass(size);
-    if (COILGATE_TASK_POOL && k > 0 && k <= kSizes) {
-        if (FreeBlock* b = freeBlocks[k - 1]) {
-            freeBlocks[k - 1] = b->next;
-            return b;
-        }
-        return ::operator new(k* kGrain);
-    }
-    return ::operator new(size);
-}
-
-void TaskFree(void* p, std::size_t size) noexcept {
-    if (!p) return;
-    const std::size_t k = SizeClass(size);
-    if (COILGATE_TASK_POOL && k > 0 && k <= kSizes) {
-        auto* b = static_cast<FreeBlock*>(p);
-        b->next = freeBlocks[k - 1];
-        freeBlocks[k - 1] = b;
-        return;
-    }
-    ::operator delete(p);
-}
+void TaskFree(void* p, std::size_t size) noexcept { FreeBlock(p, size); }
 
 TaskRef TaskRef::Make() {
     TaskRef r;

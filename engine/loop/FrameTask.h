@@ -27,7 +27,7 @@ enum class TaskWait { None, NextFrame, Seconds, Task };
 
 struct TaskState;
 
-// Coroutine frames and task states come from free lists kept per thread: a step of the
+// Coroutine frames and task states are small blocks (engine/scene/Blocks.h): a step of the
 // snake starts dozens of tasks, and the heap would otherwise be asked for each of them.
 void* TaskAllocate(std::size_t size);
 void TaskFree(void* p, std::size_t size) noexcept;

@@ -250,6 +250,9 @@ SceneObject& World::CopyInto(Scene& scene, const SceneObject& source, SceneObjec
 SceneObject& World::CopyTo(const SceneObject& source, SceneObject* parent, Scene* scene, std::optional<Vec3> position,
                            std::optional<Quat> rotation) {
     CopyMap map;
+    // Room for a template's few objects at once (a corner piece has 2 and 3 components).
+    map.objects.reserve(4);
+    map.components.reserve(8);
     std::unique_ptr<SceneObject> root = CloneTree(source, map);
     // Fields are copied once the whole tree exists, so references can be re-pointed.
     map.Seal();

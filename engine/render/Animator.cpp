@@ -89,16 +89,16 @@ void Animator::Bind() {
     // A listener's loop over the old state's events stops here, whatever comes bound.
     ++stateSerial;
     tables.reset();
-    triggers.clear();
-    bools.clear();
+    triggers.Assign(0);
+    bools.Assign(0);
     state = -1;
     stateTime = 0;
     if (!bound) return;
 
     const AnimatorControllerAsset& c = *bound;
     tables = TablesOf(c);
-    triggers.assign(c.triggers.size(), false);
-    bools.assign(c.bools.size(), false);
+    triggers.Assign(c.triggers.size());
+    bools.Assign(c.bools.size());
     EnterState(tables->first);
     Evaluate();
 }
@@ -152,7 +152,7 @@ void Animator::Evaluate() {
                 takenBits |= std::uint64_t{1} << i;
             // Copied: entering the state may bind another controller, whose tables replace ours.
             Transition t = transitions[i];
-            if (t.trigger >= 0) triggers[t.trigger] = false;
+            if (t.trigger >= 0) triggers.Set(t.trigger, false);
             EnterState(t.to);
             moved = bindSerial == bindAtStart;
             break;
@@ -256,21 +256,21 @@ void Animator::SetTrigger(const std::string& name) {
     EnsureBound();
     int i = ParameterIndex(bound ? bound->triggers : noNames, name, "trigger");
     if (i < 0) return;
-    triggers[i] = true;
+    triggers.Set(i, true);
     Evaluate();
 }
 
 void Animator::ResetTrigger(const std::string& name) {
     EnsureBound();
     int i = ParameterIndex(bound ? bound->triggers : noNames, name, "trigger");
-    if (i >= 0) triggers[i] = false;
+    if (i >= 0) triggers.Set(i, false);
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
     EnsureBound();
     int i = ParameterIndex(bound ? bound->bools : noNames, name, "boolean");
     if (i < 0) return;
-    bools[i] = value;
+    bools.Set(i, value);
     Evaluate();
 }
 

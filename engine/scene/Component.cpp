@@ -2,11 +2,15 @@
 
 #include "engine/loop/FrameTask.h"
 #include "engine/loop/World.h"
+#include "engine/scene/Blocks.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
 
-Component::Component() : anchor(std::make_shared<detail::Anchor>()) { anchor->component = this; }
+// The anchor is a small block: components come and go by the dozen at each step.
+Component::Component() : anchor(std::allocate_shared<detail::Anchor>(BlockAllocator<detail::Anchor>())) {
+    anchor->component = this;
+}
 
 Component::~Component() { anchor->component = nullptr; }
 

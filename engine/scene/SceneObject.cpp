@@ -1,12 +1,16 @@
 #include "engine/scene/SceneObject.h"
 
 #include "engine/loop/World.h"
+#include "engine/scene/Blocks.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
 SceneObject::SceneObject(World& w, std::string n)
-    : world(&w), name(std::move(n)), anchor(std::make_shared<detail::Anchor>()), transform(*this) {
+    : world(&w),
+      name(std::move(n)),
+      anchor(std::allocate_shared<detail::Anchor>(BlockAllocator<detail::Anchor>())),
+      transform(*this) {
     anchor->object = this;
 }
 

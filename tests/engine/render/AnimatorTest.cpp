@@ -239,5 +239,34 @@ TEST(Animator, AControllerCopiedAndChangedAfterPlayingIsPlayedAsChanged) {
     EXPECT_EQ(second.CurrentState(), "Idle");
 }
 
+TEST(Animator, AControllerOfManyTriggersAndTransitionsPlaysAlike) {
+    // Past 64 of a kind the animator keeps its marks another way; they must work the same.
+    auto c = std::make_shared<AnimatorControllerAsset>();
+    c->name = "many";
+    c->states = {{"A", {MakeSprite("a")}, 12, true}, {"B", {MakeSprite("b")}, 12, true}};
+    for (int i = 0; i < 70; ++i) {
+        c->triggers.push_back("t" + std::to_string(i));
+        c->transitions.push_back({"Any", i % 2 ? "A" : "B", "t" + std::to_string(i), "", true, false});
+    }
+    TestWorld t;
+    Animator& anim = t.Add<Animator>(t.Create("Many"));
+    anim.SetController(AnimatorController(c));
+    EXPECT_EQ(anim.CurrentState(), "A");
+    anim.SetTrigger("t69");  // to A, where it is: it waits
+    EXPECT_EQ(anim.CurrentState(), "A");
+    anim.SetTrigger("t68");  // to B, and the waiting one takes it back to A
+    EXPECT_EQ(anim.CurrentState(), "A");
+    anim.SetTrigger("t66");
+    EXPECT_EQ(anim.CurrentState(), "B");
+    anim.SetTrigger("t3");
+    anim.ResetTrigger("t3");
+    EXPECT_EQ(anim.CurrentState(), "A") << "taken at once, before the reset";
+    anim.SetTrigger("t1");
+    EXPECT_EQ(anim.CurrentState(), "A");
+    anim.ResetTrigger("t1");
+    anim.SetTrigger("t0");
+    EXPECT_EQ(anim.CurrentState(), "B") << "the reset trigger no longer waits";
+}
+
 }  // namespace
 }  // namespace engine
