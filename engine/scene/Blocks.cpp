@@ -30,7 +30,7 @@ void* AllocateBlock(std::size_t size) {
             freeBlocks[k - 1] = b->next;
             return b;
         }
-        return ::operator new(k * kGrain);
+        return ::operator new(k* kGrain);
     }
     return ::operator new(size);
 }

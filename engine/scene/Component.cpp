@@ -14,6 +14,10 @@ Component::Component() : anchor(std::allocate_shared<detail::Anchor>(BlockAlloca
 
 Component::~Component() { anchor->component = nullptr; }
 
+void* Component::operator new(std::size_t size) { return AllocateBlock(size); }
+
+void Component::operator delete(void* p, std::size_t size) noexcept { FreeBlock(p, size); }
+
 Transform& Component::GetTransform() const { return object->GetTransform(); }
 
 World& Component::GetWorld() const { return object->GetWorld(); }

@@ -1,7 +1,9 @@
 #pragma once
 // The base of every component. The world calls the hooks; a component never
 // calls its own hooks. Components are made by the registry and owned by their object.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "engine/scene/Ref.h"
@@ -23,6 +25,15 @@ public:
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    // Components are small blocks (engine/scene/Blocks.h): each bend of the snake makes and
+    // drops a corner piece's three.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    // A class aligned beyond the heap's default takes the heap's aligned blocks.
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
     SceneObject& Object() const { return *object; }
     Transform& GetTransform() const;

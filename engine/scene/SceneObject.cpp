@@ -21,6 +21,10 @@ SceneObject::~SceneObject() {
     components.clear();
 }
 
+void* SceneObject::operator new(std::size_t size) { return AllocateBlock(size); }
+
+void SceneObject::operator delete(void* p, std::size_t size) noexcept { FreeBlock(p, size); }
+
 bool SceneObject::ActiveInHierarchy() const {
     unsigned long long version = world->HierarchyVersion();
     if (activeVersion == version) return activeCached;

@@ -3,6 +3,7 @@
 // children by index and components.
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -54,6 +55,14 @@ public:
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
+    // Objects are small blocks (engine/scene/Blocks.h), as their components are.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    // A class aligned beyond the heap's default takes the heap's aligned blocks.
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
     World& GetWorld() const { return *world; }
     const std::string& Name() const { return name; }
