@@ -22,7 +22,8 @@ void SortedCopy(const std::vector<std::pair<K, V>>& in, std::vector<std::pair<K,
 
 template <class K, class V>
 V* Lookup(const std::vector<std::pair<K, V*>>& all, const std::vector<std::pair<K, V*>>& sorted, V* key) {
-    if (all.size() <= kLinearPairs) {
+    // Unsealed (or changed since), a big map is looked through too: slower, never wrong.
+    if (all.size() <= kLinearPairs || sorted.size() != all.size()) {
         for (const auto& [from, to] : all)
             if (from == key) return to;
         return key;
