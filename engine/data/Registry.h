@@ -78,6 +78,9 @@ struct ComponentType {
     /// Likewise for the classes components are asked to be (ComponentAs): by the number of
     /// the class, -1 not known yet, else 0 or 1.
     mutable std::vector<signed char> isClass;
+    /// The per-frame hooks (World::Hook bits) the class of this type is known to leave as
+    /// the base class has them: a property of the class, so learnt once for every world.
+    mutable unsigned hooksAbsent = 0;
 };
 
 struct EnumInfo {

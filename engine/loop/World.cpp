@@ -431,7 +431,7 @@ const std::vector<Component*>& World::ActiveComponents() const {
 }
 
 void World::NoteHookAbsent(const ComponentType& type, Hook hook) {
-    absentHooks[&type] |= static_cast<unsigned>(hook);
+    type.hooksAbsent |= static_cast<unsigned>(hook);
     HierarchyChanged();
 }
 
@@ -439,8 +439,7 @@ void World::CollectHooks(const SceneObject& obj) {
     if (!obj.activeSelf) return;
     for (auto& c : obj.components) {
         if (!c->enabled) continue;
-        auto known = absentHooks.find(c->type);
-        unsigned absent = known == absentHooks.end() ? 0 : known->second;
+        const unsigned absent = c->type->hooksAbsent;
         if (!(absent & static_cast<unsigned>(Hook::Frame))) frameHooks.push_back(c.get());
         if (!(absent & static_cast<unsigned>(Hook::PhysicsStep))) physicsHooks.push_back(c.get());
     }

@@ -324,7 +324,6 @@ private:
     unsigned long long freedVersion = 0;  // bumped when components are freed
     std::uint64_t poseVersion = 0;
     std::uint64_t parentsVersion = 0;
-    std::unordered_map<const ComponentType*, unsigned> absentHooks;
     mutable std::vector<Component*> activeComponents;
     mutable unsigned long long activeComponentsVersion = 0;
     mutable std::vector<FoundOfType> found;                // by FoundSlot
