@@ -233,7 +233,11 @@ void Animator::Fire(const std::string& name) {
 
 void Animator::ApplySprite() {
     if (state < 0) return;
-    if (auto* r = GetComponent<SpriteRenderer>()) r->sprite = bound->states[state].frames[FrameIndex()];
+    if (auto* r = GetComponent<SpriteRenderer>()) {
+        // Most frames show the frame already shown: the same handle is not written again.
+        const Sprite& frame = bound->states[state].frames[FrameIndex()];
+        if (!(r->sprite == frame)) r->sprite = frame;
+    }
 }
 
 void Animator::ReportOnce(const std::string& message) {
