@@ -1,6 +1,7 @@
 #pragma once
 // An animation controller as data: named states (frame sequences), triggers and
 // booleans, and the transitions between states that they drive.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,23 @@ struct AnimationEvent {
     std::string name;
 };
 
+/// What the animators work out from a controller's names (state, trigger and boolean
+/// indices, events by state), worked out by the first animator that plays it and shared
+/// by all after: a corner piece made at every bend would otherwise match the same
+/// strings again. A copy of a controller starts without it, so a copy changed in code
+/// is worked out anew; a controller is not changed once it is played.
+class AnimatorResolvedSlot {
+public:
+    AnimatorResolvedSlot() = default;
+    AnimatorResolvedSlot(const AnimatorResolvedSlot&) {}
+    AnimatorResolvedSlot& operator=(const AnimatorResolvedSlot&) {
+        tables.reset();
+        return *this;
+    }
+    /// Set by the animator (engine/render/Animator.cpp), which alone knows the type.
+    mutable std::shared_ptr<const void> tables;
+};
+
 struct AnimatorControllerAsset {
     std::string name;
     std::vector<std::string> triggers;
@@ -39,6 +57,7 @@ struct AnimatorControllerAsset {
     std::string defaultState;  // "" means the first state
     std::vector<AnimationTransition> transitions;
     std::vector<AnimationEvent> events;
+    AnimatorResolvedSlot resolved;
 };
 
 }  // namespace engine

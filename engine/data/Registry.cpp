@@ -1,20 +1,47 @@
 #include "engine/data/Registry.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace engine {
 
-SceneObject* CopyMap::Map(SceneObject* o) const {
-    auto it = objects.find(o);
-    return it == objects.end() ? o : it->second;
+namespace {
+// Up to this many pairs a look through the list beats sorting it.
+constexpr std::size_t kLinearPairs = 16;
+
+template <class K, class V>
+void SortedCopy(const std::vector<std::pair<K, V>>& in, std::vector<std::pair<K, V>>& out) {
+    out.clear();
+    if (in.size() <= kLinearPairs) return;
+    out = in;
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return std::less<K>()(a.first, b.first); });
 }
 
-Component* CopyMap::Map(Component* c) const {
-    auto it = components.find(c);
-    return it == components.end() ? c : it->second;
+template <class K, class V>
+V* Lookup(const std::vector<std::pair<K, V*>>& all, const std::vector<std::pair<K, V*>>& sorted, V* key) {
+    // Unsealed (or changed since), a big map is looked through too: slower, never wrong.
+    if (all.size() <= kLinearPairs || sorted.size() != all.size()) {
+        for (const auto& [from, to] : all)
+            if (from == key) return to;
+        return key;
+    }
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), static_cast<K>(key),
+                               [](const auto& p, K k) { return std::less<K>()(p.first, k); });
+    return it != sorted.end() && it->first == key ? it->second : key;
 }
+}  // namespace
+
+void CopyMap::Seal() {
+    SortedCopy(objects, objectsSorted);
+    SortedCopy(components, componentsSorted);
+}
+
+SceneObject* CopyMap::Map(SceneObject* o) const { return Lookup(objects, objectsSorted, o); }
+
+Component* CopyMap::Map(Component* c) const { return Lookup(components, componentsSorted, c); }
 
 const FieldInfo* ComponentType::FindField(std::string_view fieldName) const {
     for (auto& f : fields)

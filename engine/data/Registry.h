@@ -2,6 +2,7 @@
 // The component registry: each component type by name, with its scene fields
 // and the operations that controls and hosts may call by name. The same
 // description serves scene loading, copying, host messages and dumps.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,13 +22,21 @@ class Component;
 class SceneObject;
 class FieldLoadContext;
 
-/// Where references into a copied subtree must point in the copy.
+/// Where references into a copied subtree must point in the copy: each original with its
+/// copy, in the order the copy made them (hierarchy order). Most copies are a template of
+/// a few objects, looked through as they stand; a bigger one is sorted once by Seal.
 struct CopyMap {
-    std::unordered_map<const SceneObject*, SceneObject*> objects;
-    std::unordered_map<const Component*, Component*> components;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> objects;
+    std::vector<std::pair<const Component*, Component*>> components;
+    /// Called once every pair is in, before the first Map.
+    void Seal();
     /// The copy of o when o lies inside the copied subtree, else o itself.
     SceneObject* Map(SceneObject* o) const;
     Component* Map(Component* c) const;
+
+private:
+    std::vector<std::pair<const SceneObject*, SceneObject*>> objectsSorted;
+    std::vector<std::pair<const Component*, Component*>> componentsSorted;
 };
 
 struct FieldInfo {
@@ -57,6 +66,21 @@ struct ComponentType {
 
     const FieldInfo* FindField(std::string_view fieldName) const;
     const OperationInfo* FindOperation(std::string_view opName) const;
+
+    /// Whether components of this type are of the class the world's lookup numbered slot
+    /// (World::FindComponents): -1 not known yet, else 0 or 1. Every component of a type
+    /// is made by the same class, so the answer once found holds for all of them; kept
+    /// here, next to the type, it costs a lookup no hash.
+    mutable std::vector<signed char> kindBySlot;
+    /// Bit s set: found not to be of the class of slot s (for the first 64 slots), so its
+    /// changes leave that lookup's list as it is.
+    mutable std::uint64_t notOfSlots = 0;
+    /// Likewise for the classes components are asked to be (ComponentAs): by the number of
+    /// the class, -1 not known yet, else 0 or 1.
+    mutable std::vector<signed char> isClass;
+    /// The per-frame hooks (World::Hook bits) the class of this type is known to leave as
+    /// the base class has them: a property of the class, so learnt once for every world.
+    mutable unsigned hooksAbsent = 0;
 };
 
 struct EnumInfo {

@@ -2,13 +2,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Blocks.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
+
+namespace detail {
+void* TaskAllocate(std::size_t size) { return AllocateBlock(size); }
+
+void TaskFree(void* p, std::size_t size) noexcept { FreeBlock(p, size); }
+
+TaskRef TaskRef::Make() {
+    TaskRef r;
+    r.p = new (TaskAllocate(sizeof(TaskState))) TaskState();
+    r.p->refs = 1;
+    return r;
+}
+
+void ReleaseTaskState(TaskState* s) noexcept {
+    s->~TaskState();
+    TaskFree(s, sizeof(TaskState));
+}
+}  // namespace detail
 
 FrameTask& FrameTask::operator=(FrameTask&& o) noexcept {
     if (this != &o) {
@@ -25,18 +45,16 @@ FrameTask::~FrameTask() {
 
 FrameTask::Awaiter FrameTask::operator co_await() && { return Awaiter{std::move(*this)}; }
 
-bool TaskHandle::Running() const {
-    auto s = state.lock();
-    return s && !s->done;
-}
+bool TaskHandle::Running() const { return state && !state->done; }
 
 void TaskHandle::Stop() {
-    if (auto s = state.lock()) {
-        if (!s->done) s->scheduler->Stop(s);
+    if (state && !state->done) {
+        detail::TaskRef s = state;  // held: stopping may free whatever holds this handle
+        s->scheduler->Stop(s);
     }
 }
 
-TaskHandle::Awaiter TaskHandle::operator co_await() const { return Awaiter{state.lock()}; }
+TaskHandle::Awaiter TaskHandle::operator co_await() const { return Awaiter{state}; }
 
 void NextFrame::await_suspend(coro::coroutine_handle<FrameTask::promise_type> h) const {
     auto* s = h.promise().state;
@@ -60,7 +78,7 @@ bool FrameTask::Awaiter::await_suspend(coro::coroutine_handle<FrameTask::promise
     Component* owner = parent->owner.Get();
     if (!owner) return false;
     TaskHandle child = parent->scheduler->Start(*owner, std::move(task));
-    auto cs = child.state.lock();
+    const detail::TaskRef& cs = child.state;
     if (!cs || cs->done) return false;
     parent->wait = detail::TaskWait::Task;
     parent->awaited = cs;
@@ -79,7 +97,7 @@ bool TaskHandle::Awaiter::await_suspend(coro::coroutine_handle<FrameTask::promis
 TaskScheduler::~TaskScheduler() { StopAll(); }
 
 TaskHandle TaskScheduler::Start(Component& owner, FrameTask task) {
-    auto s = std::make_shared<detail::TaskState>();
+    detail::TaskRef s = detail::TaskRef::Make();
     auto h = task.handle;
     task.handle = nullptr;
     s->handle = h;
@@ -89,14 +107,16 @@ TaskHandle TaskScheduler::Start(Component& owner, FrameTask task) {
     if (!owner.Object().ActiveInHierarchy()) {
         Log("Frame task not started: object \"" + owner.Object().Path() + "\" is inactive");
         Finish(*s);
-        return TaskHandle(s);
+        return TaskHandle(std::move(s));
     }
+    s->counted = true;
+    ++owner.ownedTasks;
     tasks.push_back(s);
     Resume(s);
-    return TaskHandle(s);
+    return TaskHandle(std::move(s));
 }
 
-void TaskScheduler::Resume(const std::shared_ptr<detail::TaskState>& s) {
+void TaskScheduler::Resume(const detail::TaskRef& s) {
     Component* owner = s->owner.Get();
     if (!owner || !owner->Object().ActiveInHierarchy()) {
         Finish(*s);
@@ -122,6 +142,10 @@ void TaskScheduler::Resume(const std::shared_ptr<detail::TaskState>& s) {
 void TaskScheduler::Finish(detail::TaskState& s) {
     if (s.done) return;
     s.done = true;
+    if (s.counted) {
+        s.counted = false;
+        if (Component* owner = s.owner.Get()) --owner->ownedTasks;
+    }
     if (s.awaited && s.awaitedIsChild && !s.awaited->done) Stop(s.awaited);
     s.awaited.reset();
     if (s.handle) {
@@ -131,7 +155,7 @@ void TaskScheduler::Finish(detail::TaskState& s) {
     }
 }
 
-void TaskScheduler::Stop(const std::shared_ptr<detail::TaskState>& s) {
+void TaskScheduler::Stop(const detail::TaskRef& s) {
     if (s->done) return;
     if (s->running) {
         s->stopRequested = true;
@@ -163,7 +187,7 @@ void TaskScheduler::ResumeDue(long long frame_, double time_) {
         const std::size_t count = tasks.size();
         for (std::size_t i = 0; i < count && i < tasks.size(); ++i) {
             if (tasks[i]->done || tasks[i]->running || !Due(*tasks[i])) continue;
-            std::shared_ptr<detail::TaskState> s = tasks[i];
+            detail::TaskRef s = tasks[i];
             Resume(s);
             progress = true;
         }
@@ -172,12 +196,13 @@ void TaskScheduler::ResumeDue(long long frame_, double time_) {
 }
 
 void TaskScheduler::StopOwnedBy(const Component& owner) {
-    // Most components have no task: they cost a look through the list, not a copy of it.
-    auto owned = [&](const std::shared_ptr<detail::TaskState>& s) { return !s->done && s->owner.Get() == &owner; };
-    if (std::none_of(tasks.begin(), tasks.end(), owned)) return;
+    // Most components have no task: their count says so without a look through the list.
+    if (owner.ownedTasks == 0) return;
     auto snapshot = tasks;
-    for (auto& s : snapshot)
-        if (owned(s)) Stop(s);
+    for (auto& s : snapshot) {
+        if (!s->done && s->owner.Get() == &owner) Stop(s);
+        if (owner.ownedTasks == 0) break;
+    }
 }
 
 void TaskScheduler::StopAll() {

@@ -9,8 +9,8 @@
 // A task ends with its object, when its object is deactivated, or by its handle.
 // An exception inside a task is logged and ends only that task.
 // Pass task parameters by value: the coroutine outlives the caller's frame.
+#include <cstddef>
 #include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +25,36 @@ class TaskScheduler;
 namespace detail {
 enum class TaskWait { None, NextFrame, Seconds, Task };
 
+struct TaskState;
+
+// Coroutine frames and task states are small blocks (engine/scene/Blocks.h): a step of the
+// snake starts dozens of tasks, and the heap would otherwise be asked for each of them.
+void* TaskAllocate(std::size_t size);
+void TaskFree(void* p, std::size_t size) noexcept;
+
+// A counted reference to a task state. Tasks live on the world's one thread, so the
+// count is a plain number. A state outlives its coroutine while a handle still asks
+// after it (Running, co_await); it goes when the last reference does.
+class TaskRef {
+public:
+    TaskRef() = default;
+    TaskRef(const TaskRef& o) noexcept;
+    TaskRef(TaskRef&& o) noexcept : p(o.p) { o.p = nullptr; }
+    TaskRef& operator=(const TaskRef& o) noexcept;
+    TaskRef& operator=(TaskRef&& o) noexcept;
+    ~TaskRef();
+    /// A new state, with this the only reference to it.
+    static TaskRef Make();
+    TaskState* get() const { return p; }
+    TaskState* operator->() const { return p; }
+    TaskState& operator*() const { return *p; }
+    explicit operator bool() const { return p != nullptr; }
+    void reset() noexcept;
+
+private:
+    TaskState* p = nullptr;
+};
+
 struct TaskState {
     coro::coroutine_handle<> handle;
     Ref<Component> owner;
@@ -32,13 +62,41 @@ struct TaskState {
     TaskWait wait = TaskWait::None;
     long long suspendedFrame = 0;
     double wakeTime = 0;
-    std::shared_ptr<TaskState> awaited;
+    TaskRef awaited;
     bool awaitedIsChild = false;  // started by co_await on an unstarted task: ends with this one
     bool running = false;
     bool done = false;
     bool stopRequested = false;
+    bool counted = false;  // counted among its owner's tasks (Component::ownedTasks)
+    unsigned refs = 0;
     std::exception_ptr error;
 };
+
+void ReleaseTaskState(TaskState* s) noexcept;
+
+inline TaskRef::TaskRef(const TaskRef& o) noexcept : p(o.p) {
+    if (p) ++p->refs;
+}
+inline TaskRef& TaskRef::operator=(const TaskRef& o) noexcept {
+    if (o.p) ++o.p->refs;
+    reset();
+    p = o.p;
+    return *this;
+}
+inline TaskRef& TaskRef::operator=(TaskRef&& o) noexcept {
+    if (this != &o) {
+        reset();
+        p = o.p;
+        o.p = nullptr;
+    }
+    return *this;
+}
+inline TaskRef::~TaskRef() { reset(); }
+inline void TaskRef::reset() noexcept {
+    TaskState* s = p;
+    p = nullptr;
+    if (s && --s->refs == 0) ReleaseTaskState(s);
+}
 }  // namespace detail
 
 class FrameTask {
@@ -52,6 +110,8 @@ public:
         void unhandled_exception() {
             if (state) state->error = std::current_exception();
         }
+        static void* operator new(std::size_t size) { return detail::TaskAllocate(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { detail::TaskFree(p, size); }
     };
 
     FrameTask(FrameTask&& o) noexcept : handle(o.handle) { o.handle = nullptr; }
@@ -90,8 +150,9 @@ public:
 private:
     friend class TaskScheduler;
     friend struct FrameTask::Awaiter;
-    explicit TaskHandle(std::shared_ptr<detail::TaskState> s) : state(s), everSet(true) {}
-    std::weak_ptr<detail::TaskState> state;
+    explicit TaskHandle(detail::TaskRef s) : state(std::move(s)), everSet(true) {}
+    // Keeps only the small state, not the coroutine: an ended task's frame is freed at its end.
+    detail::TaskRef state;
     bool everSet = false;
 };
 
@@ -119,7 +180,7 @@ struct FrameTask::Awaiter {
 };
 
 struct TaskHandle::Awaiter {
-    std::shared_ptr<detail::TaskState> target;
+    detail::TaskRef target;
     bool await_ready() const noexcept { return !target || target->done; }
     bool await_suspend(coro::coroutine_handle<FrameTask::promise_type> h);
     void await_resume() const noexcept {}
@@ -156,13 +217,12 @@ private:
     friend struct FrameTask::Awaiter;
     friend struct TaskHandle::Awaiter;
     friend class TaskHandle;
-    void Resume(const std::shared_ptr<detail::TaskState>& s);
+    void Resume(const detail::TaskRef& s);
     void Finish(detail::TaskState& s);
-    void Stop(const std::shared_ptr<detail::TaskState>& s);
+    void Stop(const detail::TaskRef& s);
     bool Due(const detail::TaskState& s) const;
-    std::shared_ptr<detail::TaskState> Find(const detail::TaskState* s) const;
 
-    std::vector<std::shared_ptr<detail::TaskState>> tasks;
+    std::vector<detail::TaskRef> tasks;
     long long frame = 0;
     double time = 0;
 };

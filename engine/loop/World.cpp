@@ -122,7 +122,13 @@ void World::Reparent(SceneObject& obj, SceneObject* parent) {
     auto owned = Detach(obj);
     Attach(std::move(owned), parent, scene);
     bool now = obj.ActiveInHierarchy();
+    if (was && now) TouchSubtree(obj);  // in a new place of the hierarchy order
     if (was != now) OnActiveChanged(obj, now);
+}
+
+void World::TouchSubtree(const SceneObject& obj) const {
+    for (auto& c : obj.components) TouchType(*c->type);
+    for (auto& ch : obj.children) TouchSubtree(*ch);
 }
 
 Component& World::AddComponent(SceneObject& obj, const ComponentType& type) {
@@ -132,6 +138,7 @@ Component& World::AddComponent(SceneObject& obj, const ComponentType& type) {
     Component& ref = *c;
     obj.components.push_back(std::move(c));
     HierarchyChanged();
+    TouchType(type);
     if (obj.ActiveInHierarchy()) {
         ref.created = true;
         ref.OnCreate();
@@ -154,13 +161,15 @@ std::unique_ptr<SceneObject> World::CloneTree(const SceneObject& src, CopyMap& m
     obj->transform.localPosition = src.transform.localPosition;
     obj->transform.localRotation = src.transform.localRotation;
     obj->transform.localScale = src.transform.localScale;
-    map.objects[&src] = obj.get();
+    map.objects.emplace_back(&src, obj.get());
+    obj->components.reserve(src.components.size());
+    obj->children.reserve(src.children.size());
     for (auto& sc : src.components) {
         std::unique_ptr<Component> c = sc->type->make();
         c->object = obj.get();
         c->type = sc->type;
         c->enabled = sc->enabled;
-        map.components[sc.get()] = c.get();
+        map.components.emplace_back(sc.get(), c.get());
         obj->components.push_back(std::move(c));
     }
     for (std::size_t i = 0; i < src.children.size(); ++i) {
@@ -198,6 +207,7 @@ SceneObject& World::CopyInactive(const SceneObject& source, SceneObject* parent,
     out.clear();
     std::unique_ptr<SceneObject> root = CloneTree(source, map, leaveOut ? &leaveOut : nullptr, &out);
     root->activeSelf = false;
+    map.Seal();
     for (auto& [src, dst] : map.components)
         for (auto& field : src->type->fields) field.copy(*src, *dst, map);
     SceneObject& ref = *root;
@@ -227,6 +237,7 @@ void World::PutBack(const std::vector<LeftOutUnder>& leftOut) {
             ++parentsVersion;
             obj->transform.changedAt = NextPoseVersion();
             bool now = obj->ActiveInHierarchy();
+            if (was && now) TouchSubtree(*obj);
             if (was != now) OnActiveChanged(*obj, now);
         }
     }
@@ -239,8 +250,12 @@ SceneObject& World::CopyInto(Scene& scene, const SceneObject& source, SceneObjec
 SceneObject& World::CopyTo(const SceneObject& source, SceneObject* parent, Scene* scene, std::optional<Vec3> position,
                            std::optional<Quat> rotation) {
     CopyMap map;
+    // Room for a template's few objects at once (a corner piece has 2 and 3 components).
+    map.objects.reserve(4);
+    map.components.reserve(8);
     std::unique_ptr<SceneObject> root = CloneTree(source, map);
     // Fields are copied once the whole tree exists, so references can be re-pointed.
+    map.Seal();
     for (auto& [src, dst] : map.components)
         for (auto& field : src->type->fields) field.copy(*src, *dst, map);
     SceneObject& ref = *root;
@@ -278,10 +293,31 @@ void World::KeepAcrossScenes(SceneObject& obj) {
     bool was = root->ActiveInHierarchy();
     auto owned = Detach(*root);
     Attach(std::move(owned), nullptr, kept.get());
+    if (was) TouchSubtree(*root);  // the kept scene's objects come last
     if (!was && root->ActiveInHierarchy()) OnActiveChanged(*root, true);
 }
 
 // --- activation ------------------------------------------------------------
+
+namespace {
+// Calls fn on each of the children as they are now: hooks run on them may add, move or
+// reorder children. A small tree (a corner piece has one child) is listed on the stack.
+template <class Fn>
+void ForChildrenNow(const std::vector<std::unique_ptr<SceneObject>>& children, Fn fn) {
+    const std::size_t n = children.size();
+    if (n == 0) return;
+    constexpr std::size_t kOnStack = 8;
+    SceneObject* onStack[kOnStack];
+    std::vector<SceneObject*> onHeap;
+    SceneObject** kids = onStack;
+    if (n > kOnStack) {
+        onHeap.resize(n);
+        kids = onHeap.data();
+    }
+    for (std::size_t i = 0; i < n; ++i) kids[i] = children[i].get();
+    for (std::size_t i = 0; i < n; ++i) fn(*kids[i]);
+}
+}  // namespace
 
 void World::OnActiveChanged(SceneObject& obj, bool nowActive) {
     if (nowActive) Activate(obj);
@@ -294,6 +330,7 @@ void World::Activate(SceneObject& obj) {
     for (std::size_t i = 0; i < obj.components.size(); ++i) {
         if (!obj.ActiveInHierarchy()) return;
         Component* c = obj.components[i].get();
+        TouchType(*c->type);
         if (!c->created) {
             c->created = true;
             c->OnCreate();
@@ -304,25 +341,24 @@ void World::Activate(SceneObject& obj) {
             if (!c->started) pendingStarts.emplace_back(c);
         }
     }
-    std::vector<SceneObject*> kids;
-    for (auto& ch : obj.children) kids.push_back(ch.get());
-    for (SceneObject* ch : kids)
-        if (ch->parent == &obj && ch->ActiveInHierarchy()) Activate(*ch);
+    ForChildrenNow(obj.children, [&](SceneObject& ch) {
+        if (ch.parent == &obj && ch.ActiveInHierarchy()) Activate(ch);
+    });
 }
 
 void World::Deactivate(SceneObject& obj) {
     for (std::size_t i = 0; i < obj.components.size(); ++i) {
         Component* c = obj.components[i].get();
+        TouchType(*c->type);
         if (c->activated) {
             c->activated = false;
             c->OnDeactivate();
         }
         tasks.StopOwnedBy(*c);
     }
-    std::vector<SceneObject*> kids;
-    for (auto& ch : obj.children) kids.push_back(ch.get());
-    for (SceneObject* ch : kids)
-        if (ch->parent == &obj && ch->activeSelf) Deactivate(*ch);
+    ForChildrenNow(obj.children, [&](SceneObject& ch) {
+        if (ch.parent == &obj && ch.activeSelf) Deactivate(ch);
+    });
 }
 
 void World::OnComponentEnabledChanged(Component& c) {
@@ -395,7 +431,7 @@ const std::vector<Component*>& World::ActiveComponents() const {
 }
 
 void World::NoteHookAbsent(const ComponentType& type, Hook hook) {
-    absentHooks[&type] |= static_cast<unsigned>(hook);
+    type.hooksAbsent |= static_cast<unsigned>(hook);
     HierarchyChanged();
 }
 
@@ -403,8 +439,7 @@ void World::CollectHooks(const SceneObject& obj) {
     if (!obj.activeSelf) return;
     for (auto& c : obj.components) {
         if (!c->enabled) continue;
-        auto known = absentHooks.find(c->type);
-        unsigned absent = known == absentHooks.end() ? 0 : known->second;
+        const unsigned absent = c->type->hooksAbsent;
         if (!(absent & static_cast<unsigned>(Hook::Frame))) frameHooks.push_back(c.get());
         if (!(absent & static_cast<unsigned>(Hook::PhysicsStep))) physicsHooks.push_back(c.get());
     }
@@ -492,6 +527,7 @@ void World::EndOfFrame() {
 
 void World::DestroyComponentNow(Component& c) {
     SceneObject& obj = *c.object;
+    const ComponentType& type = *c.type;
     if (c.activated) {
         c.activated = false;
         c.OnDeactivate();
@@ -502,6 +538,7 @@ void World::DestroyComponentNow(Component& c) {
     auto it = std::find_if(obj.components.begin(), obj.components.end(), [&](auto& p) { return p.get() == &c; });
     if (it != obj.components.end()) obj.components.erase(it);
     HierarchyChanged();
+    TouchType(type);  // a list made by a destruction hook may still hold it
     ++freedVersion;
 }
 
@@ -519,9 +556,12 @@ void World::ReleaseSubtree(SceneObject& obj) {
 }
 
 void World::DestroyNow(SceneObject& obj) {
-    if (obj.ActiveInHierarchy()) Deactivate(obj);
+    const bool was = obj.ActiveInHierarchy();
+    if (was) Deactivate(obj);
     ReleaseSubtree(obj);
     std::unique_ptr<SceneObject> owned = Detach(obj);
+    // Until here the subtree was still in the hierarchy, where a destruction hook's lookup saw it.
+    if (was) TouchSubtree(*owned);
     owned.reset();  // anchors clear: Refs to the subtree read empty from here on
     ++freedVersion;
 }
@@ -549,6 +589,7 @@ void World::ReplaceScenes(std::unique_ptr<Scene> next) {
     }
     scenes.clear();
     HierarchyChanged();
+    TouchAll();
     ++freedVersion;
     pendingStarts.erase(std::remove_if(pendingStarts.begin(), pendingStarts.end(), [](auto& r) { return !r; }),
                         pendingStarts.end());

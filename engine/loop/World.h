@@ -212,20 +212,39 @@ public:
     void Reparent(SceneObject& obj, SceneObject* parent);
 
 private:
-    // The components of one type among ActiveComponents, kept (as T*) until the hierarchy
-    // changes: lookups made every frame or at every press cost a walk of the scene only
-    // once per change.
+    // The components of one class among ActiveComponents, kept (as T*) until a change
+    // that may concern them: a lookup made every frame or at every press walks the scene
+    // only after components of a type that is (or may be) a T came, went, moved in the
+    // hierarchy or changed activity. A step of the snake changes only corner pieces and
+    // segments, so it leaves the lists of controls and cameras as they were.
     struct FoundOfType {
-        unsigned long long version = 0;
+        unsigned long long version = 0;  // for slots past the first 64, kept by hierarchy version
         std::vector<void*> items;
-        // Whether components of a registered type are Ts: every component of one type is
-        // made by the same class, so one cast per type answers for all of them.
-        std::unordered_map<const ComponentType*, bool> kinds;
     };
+    // Each class looked up gets a number of its own, by which its list is found here
+    // and its answer per component type is kept (ComponentType::kindBySlot).
+    static inline std::size_t foundSlots = 0;
+    template <class T>
+    static std::size_t FoundSlot() {
+        static const std::size_t slot = foundSlots++;
+        return slot;
+    }
+    static constexpr std::size_t kMarkedSlots = 64;
+    /// Components of type came, went, moved or changed activity: the lists that hold or may
+    /// hold them are made again when next asked for.
+    void TouchType(const ComponentType& type) const { foundDirty |= ~type.notOfSlots; }
+    /// TouchType for every component of obj's subtree (it moved in the hierarchy).
+    void TouchSubtree(const SceneObject& obj) const;
+    void TouchAll() const { foundDirty = ~std::uint64_t{0}; }
+
     template <class T>
     const std::vector<void*>& Found() const {
-        FoundOfType& f = found[std::type_index(typeid(T))];
-        if (f.version != hierarchyVersion) {
+        const std::size_t slot = FoundSlot<T>();
+        if (slot >= found.size()) found.resize(slot + 1);
+        FoundOfType& f = found[slot];
+        const bool marked = slot < kMarkedSlots;
+        const std::uint64_t bit = marked ? std::uint64_t{1} << slot : 0;
+        if (marked ? (foundDirty & bit) != 0 : f.version != hierarchyVersion) {
             f.items.clear();
             // Neighbours are often of one type (a row of blocks): the latest answer is reused.
             const ComponentType* lastType = nullptr;
@@ -233,12 +252,17 @@ private:
             for (Component* c : ActiveComponents()) {
                 if (&c->Type() != lastType) {
                     lastType = &c->Type();
-                    auto [kind, fresh] = f.kinds.try_emplace(lastType, false);
-                    if (fresh) kind->second = dynamic_cast<T*>(c) != nullptr;
-                    lastIsT = kind->second;
+                    std::vector<signed char>& kinds = lastType->kindBySlot;
+                    if (slot >= kinds.size()) kinds.resize(slot + 1, -1);
+                    if (kinds[slot] < 0) {
+                        kinds[slot] = dynamic_cast<T*>(c) != nullptr ? 1 : 0;
+                        if (!kinds[slot]) lastType->notOfSlots |= bit;
+                    }
+                    lastIsT = kinds[slot] != 0;
                 }
                 if (lastIsT) f.items.push_back(static_cast<T*>(c));
             }
+            foundDirty &= ~bit;
             f.version = hierarchyVersion;
         }
         return f.items;
@@ -300,10 +324,10 @@ private:
     unsigned long long freedVersion = 0;  // bumped when components are freed
     std::uint64_t poseVersion = 0;
     std::uint64_t parentsVersion = 0;
-    std::unordered_map<const ComponentType*, unsigned> absentHooks;
     mutable std::vector<Component*> activeComponents;
     mutable unsigned long long activeComponentsVersion = 0;
-    mutable std::unordered_map<std::type_index, FoundOfType> found;
+    mutable std::vector<FoundOfType> found;                // by FoundSlot
+    mutable std::uint64_t foundDirty = ~std::uint64_t{0};  // bit s: the list of slot s is to be made again
     static inline std::uint64_t worldsMade = 0;
     std::uint64_t serial = ++worldsMade;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Log.h"
 #include "engine/loop/World.h"
@@ -26,22 +27,9 @@ void Animator::EnsureBound() {
     if (needsRebind || controller.Get() != bound) Bind();
 }
 
-void Animator::Bind() {
-    boundHandle = controller;
-    bound = controller.Get();
-    needsRebind = false;
-    ++bindSerial;
-    transitions.clear();
-    eventsByState.clear();
-    triggers.clear();
-    bools.clear();
-    state = -1;
-    stateTime = 0;
-    if (!bound) return;
-
-    const AnimatorControllerAsset& c = *bound;
-    triggers.assign(c.triggers.size(), false);
-    bools.assign(c.bools.size(), false);
+std::shared_ptr<const Animator::Tables> Animator::TablesOf(const AnimatorControllerAsset& c) {
+    if (c.resolved.tables) return std::static_pointer_cast<const Tables>(c.resolved.tables);
+    auto t = std::make_shared<Tables>();
     auto stateIndex = [&](const std::string& name) {
         for (std::size_t i = 0; i < c.states.size(); ++i)
             if (c.states[i].name == name) return static_cast<int>(i);
@@ -54,39 +42,64 @@ void Animator::Bind() {
 
     // The controller file was checked as a whole when it was read (see AnimatorFile.cpp):
     // every state has frames at a rate above 0, every name a transition or event uses
-    // exists, each transition has one condition. Binding only resolves the names, and the
+    // exists, each transition has one condition. Here the names are only resolved, and the
     // frame code relies on those rules; a controller made in code must keep them too.
     assert(!c.states.empty());
     for ([[maybe_unused]] const AnimationState& st : c.states) assert(!st.frames.empty() && st.fps > 0);
-    for (const AnimationTransition& t : c.transitions) {
+    t->transitions.reserve(c.transitions.size());
+    for (const AnimationTransition& tr : c.transitions) {
         Transition r;
-        const bool fromAny = t.from.empty() || t.from == "Any";
-        r.from = fromAny ? -1 : stateIndex(t.from);
-        r.to = stateIndex(t.to);
-        r.trigger = t.trigger.empty() ? -1 : indexIn(c.triggers, t.trigger);
-        r.boolIndex = t.boolName.empty() ? -1 : indexIn(c.bools, t.boolName);
-        r.boolValue = t.boolValue;
-        r.atEnd = t.atEnd;
+        const bool fromAny = tr.from.empty() || tr.from == "Any";
+        r.from = fromAny ? -1 : stateIndex(tr.from);
+        r.to = stateIndex(tr.to);
+        r.trigger = tr.trigger.empty() ? -1 : indexIn(c.triggers, tr.trigger);
+        r.boolIndex = tr.boolName.empty() ? -1 : indexIn(c.bools, tr.boolName);
+        r.boolValue = tr.boolValue;
+        r.atEnd = tr.atEnd;
         assert((fromAny || r.from >= 0) && r.to >= 0);
-        assert((t.trigger.empty() || r.trigger >= 0) && (t.boolName.empty() || r.boolIndex >= 0));
+        assert((tr.trigger.empty() || r.trigger >= 0) && (tr.boolName.empty() || r.boolIndex >= 0));
         // Without a condition it would be taken over and over.
         assert(r.trigger >= 0 || r.boolIndex >= 0 || r.atEnd);
-        transitions.push_back(r);
+        t->transitions.push_back(r);
     }
 
-    eventsByState.resize(c.states.size());
+    t->eventsByState.resize(c.states.size());
     for (const AnimationEvent& e : c.events) {
         int s = stateIndex(e.state);
         assert(s >= 0);
-        eventsByState[s].push_back({e.time < 0 ? Length(s) : static_cast<double>(e.time), e.name});
+        const AnimationState& st = c.states[s];
+        const double length = static_cast<double>(st.frames.size()) / st.fps;
+        t->eventsByState[s].push_back({e.time < 0 ? length : static_cast<double>(e.time), e.name});
     }
-    for (auto& list : eventsByState)
+    for (auto& list : t->eventsByState)
         std::stable_sort(list.begin(), list.end(),
                          [](const TimedEvent& a, const TimedEvent& b) { return a.time < b.time; });
 
-    const int first = c.defaultState.empty() ? 0 : stateIndex(c.defaultState);
-    assert(first >= 0);
-    EnterState(first);
+    t->first = c.defaultState.empty() ? 0 : stateIndex(c.defaultState);
+    assert(t->first >= 0);
+    c.resolved.tables = t;
+    return t;
+}
+
+void Animator::Bind() {
+    boundHandle = controller;
+    bound = controller.Get();
+    needsRebind = false;
+    ++bindSerial;
+    // A listener's loop over the old state's events stops here, whatever comes bound.
+    ++stateSerial;
+    tables.reset();
+    triggers.Assign(0);
+    bools.Assign(0);
+    state = -1;
+    stateTime = 0;
+    if (!bound) return;
+
+    const AnimatorControllerAsset& c = *bound;
+    tables = TablesOf(c);
+    triggers.Assign(c.triggers.size());
+    bools.Assign(c.bools.size());
+    EnterState(tables->first);
     Evaluate();
 }
 
@@ -96,10 +109,13 @@ void Animator::EnterState(int index) {
     enteredFrame = GetWorld().FrameCount();
     unsigned serial = ++stateSerial;
     ApplySprite();
-    // Indexed, with copies: a listener may switch state or controller under us.
-    for (std::size_t k = 0; k < eventsByState[index].size(); ++k) {
-        if (eventsByState[index][k].time > timeSlack) break;
-        std::string name = eventsByState[index][k].name;
+    // Indexed, with copies, and the tables held: a listener may switch state or
+    // controller under us.
+    const std::shared_ptr<const Tables> held = tables;
+    const std::vector<TimedEvent>& events = held->eventsByState[index];
+    for (std::size_t k = 0; k < events.size(); ++k) {
+        if (events[k].time > timeSlack) break;
+        std::string name = events[k].name;
         Fire(name);
         if (stateSerial != serial) return;
     }
@@ -118,16 +134,25 @@ void Animator::Evaluate() {
     if (evaluating || !bound) return;
     evaluating = true;
     unsigned bindAtStart = bindSerial;
-    // Each transition at most once per evaluation: chains settle, loops cannot spin.
-    std::vector<bool> taken(transitions.size(), false);
+    // Each transition at most once per evaluation: chains settle, loops cannot spin. The
+    // marks fit in one word for any controller of up to 64 transitions (all of ours).
+    const std::shared_ptr<const Tables> held = tables;
+    const std::vector<Transition>& transitions = held->transitions;
+    const std::size_t count = transitions.size();
+    std::uint64_t takenBits = 0;
+    std::vector<bool> takenMore(count > 64 ? count : 0, false);
+    auto taken = [&](std::size_t i) { return count > 64 ? takenMore[i] : ((takenBits >> i) & 1) != 0; };
     bool moved = true;
     while (moved) {
         moved = false;
-        for (std::size_t i = 0; i < transitions.size(); ++i) {
-            if (taken[i] || !Allows(transitions[i])) continue;
-            taken[i] = true;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (taken(i) || !Allows(transitions[i])) continue;
+            if (count > 64) takenMore[i] = true;
+            else
+                takenBits |= std::uint64_t{1} << i;
+            // Copied: entering the state may bind another controller, whose tables replace ours.
             Transition t = transitions[i];
-            if (t.trigger >= 0) triggers[t.trigger] = false;
+            if (t.trigger >= 0) triggers.Set(t.trigger, false);
             EnterState(t.to);
             moved = bindSerial == bindAtStart;
             break;
@@ -186,13 +211,15 @@ void Animator::FireEventsBetween(double from, double to) {
     int s = state;
     double length = Length(s);
     bool loops = bound->states[s].loop;
+    const std::shared_ptr<const Tables> held = tables;
+    const std::vector<TimedEvent>& events = held->eventsByState[s];
     long long firstLoop = loops ? static_cast<long long>(std::floor(from / length)) : 0;
     long long lastLoop = loops ? static_cast<long long>(std::floor((to + timeSlack) / length)) : 0;
     for (long long loop = firstLoop; loop <= lastLoop; ++loop) {
-        for (std::size_t k = 0; k < eventsByState[s].size(); ++k) {
-            double at = static_cast<double>(loop) * length + eventsByState[s][k].time;
+        for (std::size_t k = 0; k < events.size(); ++k) {
+            double at = static_cast<double>(loop) * length + events[k].time;
             if (at <= from + timeSlack || at > to + timeSlack) continue;
-            std::string name = eventsByState[s][k].name;
+            std::string name = events[k].name;
             Fire(name);
             if (stateSerial != serial) return;
         }
@@ -206,7 +233,11 @@ void Animator::Fire(const std::string& name) {
 
 void Animator::ApplySprite() {
     if (state < 0) return;
-    if (auto* r = GetComponent<SpriteRenderer>()) r->sprite = bound->states[state].frames[FrameIndex()];
+    if (auto* r = GetComponent<SpriteRenderer>()) {
+        // Most frames show the frame already shown: the same handle is not written again.
+        const Sprite& frame = bound->states[state].frames[FrameIndex()];
+        if (!(r->sprite == frame)) r->sprite = frame;
+    }
 }
 
 void Animator::ReportOnce(const std::string& message) {
@@ -229,21 +260,21 @@ void Animator::SetTrigger(const std::string& name) {
     EnsureBound();
     int i = ParameterIndex(bound ? bound->triggers : noNames, name, "trigger");
     if (i < 0) return;
-    triggers[i] = true;
+    triggers.Set(i, true);
     Evaluate();
 }
 
 void Animator::ResetTrigger(const std::string& name) {
     EnsureBound();
     int i = ParameterIndex(bound ? bound->triggers : noNames, name, "trigger");
-    if (i >= 0) triggers[i] = false;
+    if (i >= 0) triggers.Set(i, false);
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
     EnsureBound();
     int i = ParameterIndex(bound ? bound->bools : noNames, name, "boolean");
     if (i < 0) return;
-    bools[i] = value;
+    bools.Set(i, value);
     Evaluate();
 }
 

@@ -13,7 +13,10 @@
 // conditions needs all of them, and one from "Any" state never re-enters its own
 // target. An event fires when playback passes its time (one at time 0 on entry),
 // and again on each loop of a looping state.
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +83,14 @@ private:
         std::string name;
     };
 
+    // The controller's names worked out as indices: shared by every animator of one controller.
+    struct Tables {
+        std::vector<Transition> transitions;
+        std::vector<std::vector<TimedEvent>> eventsByState;
+        int first = 0;  // the default state
+    };
+    static std::shared_ptr<const Tables> TablesOf(const AnimatorControllerAsset& c);
+
     void EnsureBound();
     void Bind();
     void EnterState(int index);
@@ -97,10 +108,32 @@ private:
     const AnimatorControllerAsset* bound = nullptr;  // kept alive by boundHandle
     AnimatorController boundHandle;
     bool needsRebind = false;
-    std::vector<Transition> transitions;
-    std::vector<std::vector<TimedEvent>> eventsByState;
-    std::vector<bool> triggers;
-    std::vector<bool> bools;
+    std::shared_ptr<const Tables> tables;  // of bound; empty without a controller
+    // Parameter values by index: one word for up to 64 of a kind (any controller of ours),
+    // so a new animator (a corner piece at every bend) asks the heap for none.
+    class Flags {
+    public:
+        void Assign(std::size_t n) {
+            count = n;
+            bits = 0;
+            more.assign(n > 64 ? n : 0, false);
+        }
+        bool operator[](std::size_t i) const { return count > 64 ? more[i] : ((bits >> i) & 1) != 0; }
+        void Set(std::size_t i, bool value) {
+            if (count > 64) more[i] = value;
+            else if (value)
+                bits |= std::uint64_t{1} << i;
+            else
+                bits &= ~(std::uint64_t{1} << i);
+        }
+
+    private:
+        std::size_t count = 0;
+        std::uint64_t bits = 0;
+        std::vector<bool> more;
+    };
+    Flags triggers;
+    Flags bools;
     int state = -1;
     double stateTime = 0;
     long long enteredFrame = -1;

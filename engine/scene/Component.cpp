@@ -2,13 +2,21 @@
 
 #include "engine/loop/FrameTask.h"
 #include "engine/loop/World.h"
+#include "engine/scene/Blocks.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
 
-Component::Component() : anchor(std::make_shared<detail::Anchor>()) { anchor->component = this; }
+// The anchor is a small block: components come and go by the dozen at each step.
+Component::Component() : anchor(std::allocate_shared<detail::Anchor>(BlockAllocator<detail::Anchor>())) {
+    anchor->component = this;
+}
 
 Component::~Component() { anchor->component = nullptr; }
+
+void* Component::operator new(std::size_t size) { return AllocateBlock(size); }
+
+void Component::operator delete(void* p, std::size_t size) noexcept { FreeBlock(p, size); }
 
 Transform& Component::GetTransform() const { return object->GetTransform(); }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The base of every component. The world calls the hooks; a component never
 // calls its own hooks. Components are made by the registry and owned by their object.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "engine/scene/Ref.h"
@@ -23,12 +25,23 @@ public:
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    // Components are small blocks (engine/scene/Blocks.h): each bend of the snake makes and
+    // drops a corner piece's three.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    // A class aligned beyond the heap's default takes the heap's aligned blocks.
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
     SceneObject& Object() const { return *object; }
     Transform& GetTransform() const;
     World& GetWorld() const;
     /// The registered type of this component (its name, fields and operations).
     const ComponentType& Type() const { return *type; }
+    /// The registered type, or nullptr for a component no world has made.
+    const ComponentType* TypeIfAny() const { return type; }
 
     bool Enabled() const { return enabled; }
     /// Enabling an active object's component runs OnActivate (and queues its scene start).
@@ -82,6 +95,7 @@ public:
 private:
     friend class World;
     friend class SceneObject;
+    friend class TaskScheduler;
     SceneObject* object = nullptr;
     const ComponentType* type = nullptr;
     std::shared_ptr<detail::Anchor> anchor;
@@ -91,6 +105,9 @@ private:
     bool activated = false;  // OnActivate ran more recently than OnDeactivate
     bool destroyRequested = false;
     unsigned char contactHooksAbsent = 0;
+    // Tasks bound to this component that have not ended: a component without any (most)
+    // is passed over at once when its object is switched off or destroyed.
+    int ownedTasks = 0;
 };
 
 }  // namespace engine

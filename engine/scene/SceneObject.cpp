@@ -1,12 +1,16 @@
 #include "engine/scene/SceneObject.h"
 
 #include "engine/loop/World.h"
+#include "engine/scene/Blocks.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
 SceneObject::SceneObject(World& w, std::string n)
-    : world(&w), name(std::move(n)), anchor(std::make_shared<detail::Anchor>()), transform(*this) {
+    : world(&w),
+      name(std::move(n)),
+      anchor(std::allocate_shared<detail::Anchor>(BlockAllocator<detail::Anchor>())),
+      transform(*this) {
     anchor->object = this;
 }
 
@@ -16,6 +20,10 @@ SceneObject::~SceneObject() {
     children.clear();
     components.clear();
 }
+
+void* SceneObject::operator new(std::size_t size) { return AllocateBlock(size); }
+
+void SceneObject::operator delete(void* p, std::size_t size) noexcept { FreeBlock(p, size); }
 
 bool SceneObject::ActiveInHierarchy() const {
     unsigned long long version = world->HierarchyVersion();

@@ -1,10 +1,14 @@
 #pragma once
 // An object of a scene: name, tag, physics layer, active flag, transform,
 // children by index and components.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "engine/data/Registry.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
@@ -14,12 +18,51 @@ namespace engine {
 class Scene;
 class World;
 
+namespace detail {
+// Each class that components are asked to be gets a number of its own.
+inline std::size_t classSlots = 0;
+template <class T>
+std::size_t ClassSlot() {
+    static const std::size_t slot = classSlots++;
+    return slot;
+}
+}  // namespace detail
+
+/// dynamic_cast<T*>(c) for a component c, found out once per component type and kept
+/// with the type (ComponentType::isClass): every component of a type is made by the same
+/// class, so one cast answers for all of them. Walks of a level asking each of its
+/// components cost a lookup each, not a search of the class tree.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else if constexpr (!std::is_base_of_v<Component, T>) {
+        return dynamic_cast<T*>(c);
+    } else {
+        const ComponentType* type = c->TypeIfAny();
+        if (!type) return dynamic_cast<T*>(c);
+        const std::size_t slot = detail::ClassSlot<T>();
+        std::vector<signed char>& known = type->isClass;
+        if (slot >= known.size()) known.resize(slot + 1, -1);
+        if (known[slot] < 0) known[slot] = dynamic_cast<T*>(c) != nullptr ? 1 : 0;
+        return known[slot] ? static_cast<T*>(c) : nullptr;
+    }
+}
+
 class SceneObject {
 public:
     SceneObject(World& world, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
+    // Objects are small blocks (engine/scene/Blocks.h), as their components are.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    // A class aligned beyond the heap's default takes the heap's aligned blocks.
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
     World& GetWorld() const { return *world; }
     const std::string& Name() const { return name; }
@@ -61,7 +104,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     /// The first T on this object or its descendants, depth first; inactive objects
@@ -87,7 +130,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         return out;
     }
 
@@ -98,7 +141,7 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         for (auto& ch : children)
             if (includeInactive || ch->activeSelf) ch->CollectInChildren(out, includeInactive);
     }

@@ -421,5 +421,53 @@ TEST(FrameTask, AChildMayStopTheParentThatAwaitsIt) {
     EXPECT_EQ(tw.world.Tasks().RunningCount(), 0u);
 }
 
+// A component's running tasks are counted, so that switching off an object passes over
+// the components without any. However its other tasks ended before, the one a component
+// still runs must end with its object, and so must one started after it came back.
+TEST(FrameTask, TheTasksStillRunningEndWithTheirObjectHoweverTheOthersEnded) {
+    enum class Other { RanOut, Stopped, StoppedFromInside, Threw, ChildRanOut, StartedInactive };
+    for (Other how : {Other::RanOut, Other::Stopped, Other::StoppedFromInside, Other::Threw, Other::ChildRanOut,
+                      Other::StartedInactive}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        ProbeWorld tw;
+        Probe& a = tw.Probed("A");
+        a.SetEnabled(false);
+        TaskHandle other;
+        switch (how) {
+            case Other::RanOut: other = a.StartTask(Ticks(a, "other", 1)); break;
+            case Other::Stopped:
+                other = a.StartTask(Ticks(a, "other", 100));
+                other.Stop();
+                break;
+            case Other::StoppedFromInside: other = a.StartTask(StopsItself(a, &other)); break;
+            case Other::Threw: other = a.StartTask(Throws(a, 1)); break;
+            case Other::ChildRanOut: other = a.StartTask(Parent(a, 1)); break;
+            case Other::StartedInactive:
+                a.Object().SetActive(false);
+                other = a.StartTask(Ticks(a, "other", 1));
+                a.Object().SetActive(true);
+                break;
+        }
+        TaskHandle kept = a.StartTask(Ticks(a, "kept", 100));
+        tw.Frames(3);
+        ASSERT_FALSE(other.Running());
+        ASSERT_TRUE(kept.Running());
+        tw.Take();
+        a.Object().SetActive(false);
+        EXPECT_EQ(tw.Take(), (Lines{"kept freed"}));
+        EXPECT_FALSE(kept.Running());
+
+        a.Object().SetActive(true);
+        TaskHandle again = a.StartTask(Ticks(a, "again", 100));
+        tw.Frames(1);
+        tw.Take();
+        tw.world.Destroy(a);
+        tw.Frames(1);
+        Lines got = tw.Take();
+        EXPECT_EQ(std::count(got.begin(), got.end(), "again freed"), 1);
+        EXPECT_EQ(tw.world.Tasks().RunningCount(), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace engine::test

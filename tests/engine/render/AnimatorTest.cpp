@@ -209,5 +209,64 @@ TEST(Animator, StartsOverWhenShownAgainAndCopiesStartFresh) {
     EXPECT_EQ(copy.GetComponent<SpriteRenderer>()->sprite->name, "idle0");
 }
 
+TEST(Animator, AControllerCopiedAndChangedAfterPlayingIsPlayedAsChanged) {
+    // What an animator works out from a controller is kept with it; a copy of a controller
+    // that has been played must not carry that along into its changes.
+    Fixture f;
+    f.anim.SetBool("Walking", true);
+    ASSERT_EQ(f.anim.CurrentState(), "Walk");
+    auto changed = std::make_shared<AnimatorControllerAsset>(*f.anim.controller);
+    changed->defaultState = "Walk";
+    changed->transitions = {{"Walk", "Jump", "Jump", "", true, false}};
+    changed->events = {{"Jump", 0, "Takeoff"}};
+
+    Animator& other = f.t.Add<Animator>(f.t.Create("Other"));
+    other.SetController(AnimatorController(changed));
+    int takeoffs = 0;
+    other.AddEventListener("Takeoff", [&] { ++takeoffs; });
+    EXPECT_EQ(other.CurrentState(), "Walk");
+    other.SetTrigger("Jump");
+    EXPECT_EQ(other.CurrentState(), "Jump");
+    EXPECT_EQ(takeoffs, 1);
+
+    // The original plays on as it was, and a second animator of it starts as it did.
+    f.anim.SetBool("Walking", false);
+    EXPECT_EQ(f.anim.CurrentState(), "Idle");
+    f.anim.SetTrigger("Jump");
+    EXPECT_EQ(f.anim.CurrentState(), "Jump");
+    Animator& second = f.t.Add<Animator>(f.t.Create("Second"));
+    second.SetController(f.anim.controller);
+    EXPECT_EQ(second.CurrentState(), "Idle");
+}
+
+TEST(Animator, AControllerOfManyTriggersAndTransitionsPlaysAlike) {
+    // Past 64 of a kind the animator keeps its marks another way; they must work the same.
+    auto c = std::make_shared<AnimatorControllerAsset>();
+    c->name = "many";
+    c->states = {{"A", {MakeSprite("a")}, 12, true}, {"B", {MakeSprite("b")}, 12, true}};
+    for (int i = 0; i < 70; ++i) {
+        c->triggers.push_back("t" + std::to_string(i));
+        c->transitions.push_back({"Any", i % 2 ? "A" : "B", "t" + std::to_string(i), "", true, false});
+    }
+    TestWorld t;
+    Animator& anim = t.Add<Animator>(t.Create("Many"));
+    anim.SetController(AnimatorController(c));
+    EXPECT_EQ(anim.CurrentState(), "A");
+    anim.SetTrigger("t69");  // to A, where it is: it waits
+    EXPECT_EQ(anim.CurrentState(), "A");
+    anim.SetTrigger("t68");  // to B, and the waiting one takes it back to A
+    EXPECT_EQ(anim.CurrentState(), "A");
+    anim.SetTrigger("t66");
+    EXPECT_EQ(anim.CurrentState(), "B");
+    anim.SetTrigger("t3");
+    anim.ResetTrigger("t3");
+    EXPECT_EQ(anim.CurrentState(), "A") << "taken at once, before the reset";
+    anim.SetTrigger("t1");
+    EXPECT_EQ(anim.CurrentState(), "A");
+    anim.ResetTrigger("t1");
+    anim.SetTrigger("t0");
+    EXPECT_EQ(anim.CurrentState(), "B") << "the reset trigger no longer waits";
+}
+
 }  // namespace
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/engine/scene/Probe.h"
 
@@ -103,6 +105,44 @@ TEST(Copy, ReferencesOutsideASubtreeCopyKeepTheirTargets) {
     Probe* kid = copy.GetComponent<Probe>();
     EXPECT_EQ(kid->peer.Get(), l.root);
     EXPECT_EQ(kid->target.Get(), l.outside);
+}
+
+TEST(Copy, ReferencesInABigTreeAreRepointedToo) {
+    // A tree past the few objects of a template: each link of a chain points at the one
+    // before, the object after, the root and one object outside the tree.
+    ProbeWorld tw;
+    SceneObject& outside = tw.Create("Outside");
+    Probe& root = tw.Probed("Root");
+    std::vector<Probe*> chain;
+    for (int i = 0; i < 40; ++i) {
+        SceneObject* parent = i % 2 ? &chain.back()->Object() : &root.Object();
+        chain.push_back(&tw.Probed("Link" + std::to_string(i), parent));
+        chain.back()->value = i;
+    }
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        chain[i]->peer = Ref<Probe>(i ? chain[i - 1] : nullptr);
+        chain[i]->target = Ref<SceneObject>(i + 1 < chain.size() ? &chain[i + 1]->Object() : &outside);
+        chain[i]->peers = {Ref<Probe>(&root), Ref<Probe>(chain[i])};
+    }
+
+    SceneObject& copy = tw.world.Copy(root.Object());
+    std::vector<Probe*> copies = copy.GetComponentsInChildren<Probe>(false);
+    ASSERT_EQ(copies.size(), chain.size() + 1);
+    Probe* rootCopy = copies[0];
+    std::vector<Probe*> linkCopies(chain.size());
+    for (Probe* p : copies)
+        if (p != rootCopy) linkCopies[p->value] = p;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        SCOPED_TRACE(i);
+        Probe* c = linkCopies[i];
+        ASSERT_NE(c, nullptr);
+        EXPECT_NE(c, chain[i]);
+        EXPECT_EQ(c->peer.Get(), i ? linkCopies[i - 1] : nullptr);
+        EXPECT_EQ(c->target.Get(), i + 1 < chain.size() ? &linkCopies[i + 1]->Object() : &outside);
+        ASSERT_EQ(c->peers.size(), 2u);
+        EXPECT_EQ(c->peers[0].Get(), rootCopy);
+        EXPECT_EQ(c->peers[1].Get(), c);
+    }
 }
 
 TEST(Copy, PlacesTheCopyAtAGivenWorldPose) {

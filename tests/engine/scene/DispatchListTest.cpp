@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "tests/engine/scene/Probe.h"
 
@@ -146,6 +148,91 @@ TEST(DispatchList, FindComponentsFollowsTheHierarchyToo) {
         (void)names();
         k.act();
         EXPECT_EQ(names(), k.found) << k.change;
+    }
+}
+
+// A lookup's list is kept across changes that cannot concern it (other types, other
+// lookups made in between), and made again after every one that can, including changes
+// that leave every object as active as it was.
+TEST(DispatchList, KeptLookupsFollowOnlyTheChangesThatConcernThem) {
+    struct Plain : Component {};
+    ProbeWorld tw;
+    tw.registry.Component<Plain>("Plain");
+    Probe& a = tw.Probed("A");
+    Probe& b = tw.Probed("B", &a.Object());
+    Probe& c = tw.Probed("C");
+    SceneObject& plain = tw.world.CreateObject("P");
+    plain.AddComponent<Plain>();
+    auto probes = [&tw] {
+        Lines out;
+        for (Probe* p : tw.world.FindComponents<Probe>()) out.push_back(p->Object().Name());
+        return out;
+    };
+    auto all = [&tw] {
+        Lines out;
+        for (Component* p : tw.world.FindComponents<Component>()) out.push_back(p->Object().Name());
+        return out;
+    };
+    std::vector<SceneObject*> shared;
+    std::vector<World::LeftOutUnder> leftOut;
+    struct Case {
+        const char* change;
+        std::function<void()> act;
+        Lines probes;
+        Lines all;
+    };
+    const Case cases[] = {
+        {"as made", [] {}, {"A", "B", "C"}, {"A", "B", "C", "P"}},
+        {"a plain component more",
+         [&] { tw.world.CreateObject("Q", &a.Object()).AddComponent<Plain>(); },
+         {"A", "B", "C"},
+         {"A", "B", "Q", "C", "P"}},
+        {"moved while active",
+         [&] { b.GetTransform().SetParent(&c.GetTransform()); },
+         {"A", "C", "B"},
+         {"A", "Q", "C", "B", "P"}},
+        {"the plain object off", [&] { plain.SetActive(false); }, {"A", "C", "B"}, {"A", "Q", "C", "B"}},
+        {"kept across scenes", [&] { tw.world.KeepAcrossScenes(a.Object()); }, {"C", "B", "A"}, {"C", "B", "A", "Q"}},
+        {"a component destroyed",
+         [&] {
+             tw.world.Destroy(c);
+             tw.Frames(1);
+         },
+         {"B", "A"},
+         {"B", "A", "Q"}},
+        {"looked up by a hook of the object destroyed",
+         [&] {
+             tw.journal.react = [&](Probe& p, std::string_view hook) {
+                 if (&p == &b && hook == "Destroy") {
+                     EXPECT_EQ(probes(), (Lines{"B", "A"}));
+                 }
+             };
+             tw.world.Destroy(b.Object());
+             tw.Frames(1);
+             tw.journal.react = nullptr;
+         },
+         {"A"},
+         {"A", "Q"}},
+        {"a copy with its left-out part put back",
+         [&] {
+             tw.Probed("R", &a.Object());
+             SceneObject& copy = tw.world.CopyInactive(
+                 a.Object(), nullptr, [](const SceneObject& o) { return o.Name() == "R"; }, leftOut);
+             copy.SetName("A2");
+             copy.SetActive(true);
+             (void)probes();
+             (void)all();
+             tw.world.PutBack(leftOut);
+         },
+         {"A2", "R", "A"},
+         {"A2", "Q", "R", "A", "Q"}},
+    };
+    for (const Case& k : cases) {
+        (void)probes();
+        (void)all();
+        k.act();
+        EXPECT_EQ(probes(), k.probes) << k.change;
+        EXPECT_EQ(all(), k.all) << k.change;
     }
 }
 

@@ -175,6 +175,33 @@ TEST(Scene, AllComponentsOfASubtreeComeInHierarchyOrderSkippingInactiveBranchesU
     EXPECT_EQ(Names(a.GetComponentsInChildren<Probe>(true)), (Lines{"A", "A1"}));
 }
 
+// A component's class is asked once per registered type and the answer kept with the type:
+// bases, the class itself and unrelated classes must each get their own answer, whatever
+// was asked first, and so must a second type made by a subclass.
+TEST(Scene, ComponentsAreFoundByTheirClassAndEveryBaseOfIt) {
+    struct Shape : Component {};
+    struct Square : Shape {};
+    struct Sound : Component {};
+    ProbeWorld tw;
+    tw.registry.Component<Shape>("Shape");
+    tw.registry.Component<Square>("Square");
+    tw.registry.Component<Sound>("Sound");
+    SceneObject& obj = tw.Create("Obj");
+    Sound& sound = obj.AddComponent<Sound>();
+    Square& square = obj.AddComponent<Square>();
+    Shape& shape = obj.AddComponent<Shape>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(obj.GetComponent<Square>(), &square);
+        EXPECT_EQ(obj.GetComponent<Shape>(), &square) << "the first that is one, the subclass";
+        EXPECT_EQ(obj.GetComponent<Sound>(), &sound);
+        EXPECT_EQ(obj.GetComponent<Probe>(), nullptr);
+        EXPECT_EQ(obj.GetComponents<Shape>(), (std::vector<Shape*>{&square, &shape}));
+        EXPECT_EQ(obj.GetComponents<Square>(), (std::vector<Square*>{&square}));
+        EXPECT_EQ(obj.GetComponents<Component>().size(), 3u);
+    }
+}
+
 TEST(Scene, CurrentWorldIsTheNewestLiveOneWhateverOrderWorldsEndIn) {
     Registry reg;
     World* before = World::Current();

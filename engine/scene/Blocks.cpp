@@ -1,0 +1,50 @@
+#include "engine/scene/Blocks.h"
+
+namespace engine {
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+#define COILGATE_BLOCK_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COILGATE_BLOCK_POOL 0
+#endif
+#endif
+#ifndef COILGATE_BLOCK_POOL
+#define COILGATE_BLOCK_POOL 1
+#endif
+constexpr std::size_t kGrain = 64;
+constexpr std::size_t kSizes = 32;  // up to 2 KiB
+struct Free {
+    Free* next;
+};
+// Plain data, so no thread pays for setting it up or tearing it down.
+thread_local Free* freeBlocks[kSizes] = {};
+
+std::size_t SizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+}  // namespace
+
+void* AllocateBlock(std::size_t size) {
+    const std::size_t k = SizeClass(size);
+    if (COILGATE_BLOCK_POOL && k > 0 && k <= kSizes) {
+        if (Free* b = freeBlocks[k - 1]) {
+            freeBlocks[k - 1] = b->next;
+            return b;
+        }
+        return ::operator new(k* kGrain);
+    }
+    return ::operator new(size);
+}
+
+void FreeBlock(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    const std::size_t k = SizeClass(size);
+    if (COILGATE_BLOCK_POOL && k > 0 && k <= kSizes) {
+        auto* b = static_cast<Free*>(p);
+        b->next = freeBlocks[k - 1];
+        freeBlocks[k - 1] = b;
+        return;
+    }
+    ::operator delete(p);
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// Small blocks from free lists kept per thread, for what the scene makes and drops by the
+// dozen at every step of the snake (the anchors behind Refs, frame tasks' coroutine frames
+// and states): the heap is asked once per block size and run, not once per object. Blocks
+// are sized in steps of 64 bytes up to 2 KiB; bigger ones go to the heap. A block once made
+// is kept for the next request of its size, so a run holds at most as many as were ever in
+// use at once. Under AddressSanitizer every block comes from the heap, so that a use after
+// free is still caught.
+#include <cstddef>
+#include <new>
+
+namespace engine {
+
+void* AllocateBlock(std::size_t size);
+void FreeBlock(void* p, std::size_t size) noexcept;
+
+/// An allocator over the blocks, for std::allocate_shared and containers.
+template <class T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <class U>
+    BlockAllocator(const BlockAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const BlockAllocator<U>&) const noexcept {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const BlockAllocator<U>&) const noexcept {
+        return false;
+    }
+};
+
+}  // namespace engine
