@@ -42,11 +42,16 @@ bool SameShape(const SceneObject& a, const SceneObject& b) {
     return true;
 }
 
-void MapTrees(const SceneObject& from, SceneObject& to, engine::CopyMap& map) {
-    map.objects[&from] = &to;
+void MapPairs(const SceneObject& from, SceneObject& to, engine::CopyMap& map) {
+    map.objects.emplace_back(&from, &to);
     for (std::size_t i = 0; i < from.Components().size(); ++i)
-        map.components[from.Components()[i].get()] = to.Components()[i].get();
-    for (int i = 0; i < from.ChildCount(); ++i) MapTrees(from.Child(i), to.Child(i), map);
+        map.components.emplace_back(from.Components()[i].get(), to.Components()[i].get());
+    for (int i = 0; i < from.ChildCount(); ++i) MapPairs(from.Child(i), to.Child(i), map);
+}
+
+void MapTrees(const SceneObject& from, SceneObject& to, engine::CopyMap& map) {
+    MapPairs(from, to, map);
+    map.Seal();
 }
 
 // What World::Copy takes from the template: names, flags, local poses, enabled flags and
