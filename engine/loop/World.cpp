@@ -507,7 +507,10 @@ void World::RunFrame() {
 
 void World::EndOfFrame() {
     // Destruction hooks may mark more objects; keep going until none is left.
-    while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+    while (!endOfFrameCalls.empty() || !destroyQueue.empty() || !componentDestroyQueue.empty()) {
+        std::vector<std::function<void()>> calls;
+        calls.swap(endOfFrameCalls);
+        for (auto& call : calls) call();
         std::vector<Ref<Component>> comps;
         comps.swap(componentDestroyQueue);
         for (auto& r : comps)

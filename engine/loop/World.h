@@ -114,6 +114,9 @@ public:
     /// Marks obj (and its subtree) for destruction at the end of this frame.
     void Destroy(SceneObject& obj);
     void Destroy(Component& component);
+    /// Calls call at the end of this frame, where marked objects go: for work that must
+    /// see the frame's destructions or happen with them (anything call marks goes too).
+    void AtEndOfFrame(std::function<void()> call) { endOfFrameCalls.push_back(std::move(call)); }
     /// Moves obj's root object into the scene that survives scene loads.
     void KeepAcrossScenes(SceneObject& obj);
 
@@ -303,6 +306,7 @@ private:
     std::unique_ptr<Scene> templates;
     std::vector<Ref<Component>> pendingStarts;
     std::vector<Ref<SceneObject>> destroyQueue;
+    std::vector<std::function<void()>> endOfFrameCalls;
     std::vector<Ref<Component>> componentDestroyQueue;
     std::optional<std::string> pendingLoad;
     SceneBuilder sceneBuilder;

@@ -94,15 +94,6 @@ bool GoingWithItsLevel(const SceneObject& piece) {
 
 class Pool;
 const engine::ComponentType& PoolType();
-const engine::ComponentType& FlushType();
-
-// Destroyed as soon as it is made: the world frees it at the end of the frame, where the
-// pieces let go in the frame leave their places, as destroyed objects would then.
-class FlushAtEnd : public engine::Component {
-public:
-    engine::Ref<Pool> pool;
-    ~FlushAtEnd() override;
-};
 
 // The kept pieces of one world, on the object that holds them in its template holder.
 class Pool : public engine::Component {
@@ -157,9 +148,10 @@ public:
         leaving.push_back(&piece);
         if (flushQueued) return;
         flushQueued = true;
-        auto& flush = static_cast<FlushAtEnd&>(Object().AddComponent(FlushType()));
-        flush.pool = this;
-        GetWorld().Destroy(flush);
+        // Where destroyed objects go, the pieces let go in the frame leave their places.
+        GetWorld().AtEndOfFrame([pool = engine::Ref<Pool>(this)] {
+            if (Pool* p = pool.Get()) p->Flush();
+        });
     }
 
     void Flush() {
@@ -215,29 +207,14 @@ private:
     bool flushQueued = false;
 };
 
-FlushAtEnd::~FlushAtEnd() {
-    if (Pool* p = pool.Get()) p->Flush();
-}
-
-// Neither is a registered type: they never sit in a live scene, are never copied,
-// loaded or dumped.
+// Not a registered type: the pool never sits in a live scene, is never copied, loaded
+// or dumped.
 const engine::ComponentType& PoolType() {
     static const engine::ComponentType type = [] {
         engine::ComponentType t;
         t.name = kPoolName;
         t.type = typeid(Pool);
         t.make = [] { return std::make_unique<Pool>(); };
-        return t;
-    }();
-    return type;
-}
-
-const engine::ComponentType& FlushType() {
-    static const engine::ComponentType type = [] {
-        engine::ComponentType t;
-        t.name = "CornerPiecesFlush";
-        t.type = typeid(FlushAtEnd);
-        t.make = [] { return std::make_unique<FlushAtEnd>(); };
         return t;
     }();
     return type;

@@ -105,6 +105,35 @@ TEST(Destroy, DestructionHooksMayMarkMoreObjectsInTheSameFrame) {
     EXPECT_EQ(tw.world.ActiveScene().RootCount(), 0);
 }
 
+TEST(Destroy, EndOfFrameCallsRunAfterTheFrameAndWhatTheyMarkGoesWithIt) {
+    ProbeWorld tw;
+    Probe& a = tw.Probed("A");
+    Probe& b = tw.Probed("B");
+    Ref<Probe> aRef(&a), bRef(&b);
+    tw.Frames(1);
+    tw.Take();
+    // Asked for during the frame: called after every hook of it, once, and an object it
+    // marks is destroyed in the same frame, as one marked by a destruction hook is.
+    int calls = 0;
+    tw.journal.react = [&](Probe& p, std::string_view hook) {
+        if (&p != &a || hook != "Frame") return;
+        tw.world.Destroy(a.Object());
+        tw.world.AtEndOfFrame([&] {
+            ++calls;
+            EXPECT_TRUE(aRef) << "the frame's marked objects are still there";
+            tw.world.Destroy(b.Object());
+        });
+    };
+    tw.Frames(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(tw.Take(), (Lines{"A:Step", "B:Step", "A:Frame", "B:Frame", "A:Deactivate", "A:Destroy", "B:Deactivate",
+                                "B:Destroy"}));
+    EXPECT_FALSE(aRef);
+    EXPECT_FALSE(bRef);
+    tw.Frames(1);
+    EXPECT_EQ(calls, 1) << "a call is made once";
+}
+
 FrameTask WaitLong(Probe& p, int* freed) {
     struct Guard {
         int* freed;
