@@ -11,15 +11,12 @@
 #include <string>
 
 #include "engine/backend/sdl/SdlWindow.h"
+#include "support/Display.h"
 
 namespace engine {
 namespace {
 
-bool HaveDisplay() {
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* s = std::getenv(v); s && *s) return true;
-    return false;
-}
+using testing_support::HaveDisplay;
 
 // The lines of this process's mappings that are a GL driver (Mesa's, or its compiler).
 std::string GlDriverMappings() {

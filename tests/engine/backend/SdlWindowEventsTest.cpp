@@ -10,15 +10,12 @@
 
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/input/Input.h"
+#include "support/Display.h"
 
 namespace engine {
 namespace {
 
-bool HaveDisplay() {
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* s = std::getenv(v); s && *s) return true;
-    return false;
-}
+using testing_support::HaveDisplay;
 
 void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/backend/sdl/SdlWindow.h"
+#include "support/Display.h"
 #include "support/OffscreenGpu.h"
 #include "tests/engine/render/RenderTestScene.h"
 
@@ -17,11 +18,7 @@ namespace {
 
 using namespace render_test;
 
-bool HaveDisplay() {
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* s = std::getenv(v); s && *s) return true;
-    return false;
-}
+using testing_support::HaveDisplay;
 
 TEST(SdlWindowGpu, FramesThatRedrawOnlyTheirChangesShowTheWholePicture) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display";

@@ -102,14 +102,19 @@ TEST(RetreatRestore, TheGroundComesBackWholeAfterEveryStepBack) {
     EXPECT_TRUE(s.Levels().wined);
 }
 
+// A level opened with more undoes than any hint has steps.
+PlaySceneOptions WithUndoesToSpare(int level) {
+    PlaySceneOptions options;
+    options.prefs = {{"RetreatChance", 1000}, {"ReachedLevels", 11}};
+    options.loadLevel = level;
+    return options;
+}
+
 TEST(RetreatRestore, EveryHintStepComesBackAsItWas) {
     const std::vector<std::vector<Key>> hints = HintKeys();
     ASSERT_EQ(hints.size(), 12u);
     for (int level = 0; level < static_cast<int>(hints.size()); ++level) {
-        PlaySceneOptions options;
-        options.prefs = {{"RetreatChance", 1000}, {"ReachedLevels", 11}};
-        options.loadLevel = level;
-        PlayScene s(options);
+        PlayScene s(WithUndoesToSpare(level));
         for (std::size_t i = 0; i < hints[level].size(); ++i) {
             SCOPED_TRACE("level " + std::to_string(level) + " step " + std::to_string(i));
             ASSERT_TRUE(s.Settle());
@@ -139,10 +144,7 @@ TEST(RetreatRestore, HintStepsComeBackOneAfterAnotherAllTheWayToTheStart) {
     const std::vector<std::vector<Key>> hints = HintKeys();
     ASSERT_EQ(hints.size(), 12u);
     for (int level = 0; level < static_cast<int>(hints.size()); ++level) {
-        PlaySceneOptions options;
-        options.prefs = {{"RetreatChance", 1000}, {"ReachedLevels", 11}};
-        options.loadLevel = level;
-        PlayScene s(options);
+        PlayScene s(WithUndoesToSpare(level));
         // Up to the step before the win: the last step ends the level.
         std::vector<std::string> dumps;
         for (std::size_t i = 0; i + 1 < hints[level].size(); ++i) {
