@@ -66,7 +66,24 @@ void RetreatManager::RecordStep() {
         std::vector<std::pair<const engine::ComponentType*, bool>> kinds;
         CollectBoxes(*level, kinds, boxes);
     }
-    reateatSteps.push_back(RetreatStep::Record(*level, *head, boxes, &Object()));
+    reateatSteps.push_back(RetreatStep::Record(*level, *head, boxes, &Object(), std::move(room)));
+    room = RetreatStep();
+}
+
+void RetreatManager::OnFrame() {
+    PlayerController* head = PlayerController::Instance();
+    if (!head) return;
+    // A step grows the snake by at most its one meal and puts a piece or two beside it;
+    // room for a little more than now keeps the next record in it.
+    constexpr std::size_t kSpare = 4;
+    const engine::SceneObject* parent = head->Object().Parent();
+    const std::size_t segments = head->bodies.size() + kSpare;
+    const std::size_t siblings = (parent ? static_cast<std::size_t>(parent->ChildCount()) : 0) + kSpare;
+    if (!room.Fits(segments - kSpare / 2, siblings - kSpare / 2, boxes.size()))
+        room.Prepare(segments, siblings, boxes.size());
+    // The stack itself grows into room made here too, rather than in a step's frame.
+    if (reateatSteps.size() == reateatSteps.capacity())
+        reateatSteps.reserve(std::max<std::size_t>(16, 2 * reateatSteps.size()));
 }
 
 void RetreatManager::ClearSteps() {

@@ -21,6 +21,8 @@ public:
     static RetreatManager* Instance() { return instance.Get(); }
 
     void OnCreate() override;
+    /// Between steps, makes the room the next record will be written into.
+    void OnFrame() override;
     /// Records the live level as the current head's step begins.
     void RecordStep();
     /// Takes one step back for one retreat chance, or opens the store when it cannot.
@@ -42,6 +44,9 @@ private:
     // adds or removes one.
     engine::Ref<engine::SceneObject> boxesLevel;
     std::vector<engine::Ref<PushableObject>> boxes;
+    // The next record's room, made in a frame before the step that fills it, so the
+    // step's own frame takes nothing new from the heap.
+    RetreatStep room;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/flow/RetreatStep.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/loop/World.h"
 #include "engine/physics/Colliders.h"
@@ -42,9 +43,35 @@ void RetreatStep::Pose::ApplyTo(engine::Transform& t) const {
     t.SetLocalScale(scale);
 }
 
+namespace {
+
+// Fresh heap memory costs a page fault the first time it is written, and a record is
+// the one thing a step keeps: taken in the step's first frame, its room would be new
+// pages every time. Writing each element once here makes them the process's own.
+template <class T>
+void MakeRoom(std::vector<T>& v, std::size_t n) {
+    if (v.capacity() >= n) return;
+    v.resize(n);
+    v.clear();
+}
+
+}  // namespace
+
+void RetreatStep::Prepare(std::size_t segmentCount, std::size_t siblingCount, std::size_t boxCount) {
+    MakeRoom(segments, segmentCount);
+    MakeRoom(snakeSiblings, siblingCount);
+    MakeRoom(boxes, boxCount);
+}
+
+bool RetreatStep::Fits(std::size_t segmentCount, std::size_t siblingCount, std::size_t boxCount) const {
+    return segments.capacity() >= segmentCount && snakeSiblings.capacity() >= siblingCount &&
+           boxes.capacity() >= boxCount;
+}
+
 RetreatStep RetreatStep::Record(SceneObject& level, PlayerController& head,
-                                const std::vector<engine::Ref<PushableObject>>& boxes, SceneObject* holder) {
-    RetreatStep s;
+                                const std::vector<engine::Ref<PushableObject>>& boxes, SceneObject* holder,
+                                RetreatStep room) {
+    RetreatStep s = std::move(room);
     s.level = level;
     s.head = head;
     const engine::Transform& ht = head.GetTransform();
@@ -53,7 +80,6 @@ RetreatStep RetreatStep::Record(SceneObject& level, PlayerController& head,
     s.headMoveTarget = head.moveTarget;
     if (const engine::SpriteRenderer* r = head.renderer.Get()) s.headRendererOn = r->Enabled();
     if (engine::Animator* anim = head.animationController.Get()) s.readyToEat = anim->GetBool("ReadyToEat");
-    s.initBodies = head.initBodies;
     if (const SceneObject* parent = head.Object().Parent()) {
         s.snakeSiblings.reserve(static_cast<std::size_t>(parent->ChildCount()));
         for (int i = 0; i < parent->ChildCount(); ++i) s.snakeSiblings.emplace_back(&parent->Child(i));
@@ -63,7 +89,7 @@ RetreatStep RetreatStep::Record(SceneObject& level, PlayerController& head,
     for (const auto& ref : head.bodies) {
         PlayerBody* b = ref.Get();
         if (!b) continue;
-        Segment seg;
+        Segment& seg = s.segments.emplace_back();
         seg.body = ref;
         seg.pose = Pose::Of(b->GetTransform());
         seg.moveDirection = b->moveDirection;
@@ -83,10 +109,22 @@ RetreatStep RetreatStep::Record(SceneObject& level, PlayerController& head,
             seg.piece = piece;
             seg.piecePose = Pose::Of(piece->GetTransform());
             seg.pieceIndex = IndexIn(b->Object(), *piece);
-            if (const engine::Animator* anim = piece->GetComponent<engine::Animator>())
-                seg.pieceState = anim->CurrentState();
+            if (const engine::Animator* anim = piece->GetComponent<engine::Animator>()) {
+                const std::string& state = anim->CurrentState();
+                seg.pieceOnIdle1 = state == "Idle1" || state == "Rotate1";
+            }
         }
-        s.segments.push_back(std::move(seg));
+    }
+
+    const std::vector<engine::Ref<PlayerBody>>& before = head.initBodies;
+    s.initBodiesAreSegments =
+        before.size() <= s.segments.size() &&
+        std::equal(before.begin(), before.end(), s.segments.begin(),
+                   [](const auto& r, const Segment& seg) { return r.RawAnchor() == seg.body.RawAnchor(); });
+    if (s.initBodiesAreSegments) {
+        s.initBodiesInSegments = before.size();
+    } else {
+        s.initBodies = before;
     }
 
     s.boxes.reserve(boxes.size());
@@ -182,7 +220,12 @@ void RetreatStep::Restore() {
         b.nextBody = i + 1 < h->bodies.size() ? h->bodies[i + 1] : engine::Ref<PlayerBody>();
     }
     h->nextBody = h->bodies.empty() ? engine::Ref<PlayerBody>() : h->bodies.front();
-    h->initBodies = initBodies;
+    if (initBodiesAreSegments) {
+        h->initBodies.clear();
+        for (std::size_t i = 0; i < initBodiesInSegments; ++i) h->initBodies.push_back(segments[i].body);
+    } else {
+        h->initBodies = initBodies;
+    }
     for (const Segment& s : segments) RestoreSegment(s);
 
     for (const Box& b : boxes) {
@@ -256,7 +299,7 @@ void RetreatStep::RestoreCorner(PlayerBody& b, const Segment& s) const {
         if (!piece) return;
         piece->GetTransform().SetParent(&t, false);
         if (engine::Animator* anim = piece->GetComponent<engine::Animator>()) {
-            const char* settled = s.pieceState == "Idle1" || s.pieceState == "Rotate1" ? "Idle1" : "Idle0";
+            const char* settled = s.pieceOnIdle1 ? "Idle1" : "Idle0";
             if (anim->CurrentState() != settled) anim->SetTrigger(settled);
             anim->ShowEnd();
         }

@@ -4,7 +4,7 @@
 // and a copy of the food the step eats. Taking the step back writes them into the live
 // level again; objects the step made (grown segments, new corner pieces, the tail's
 // flash) go. Ground and everything else no step touches is never copied.
-#include <string>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Quat.h"
@@ -23,8 +23,17 @@ class RetreatStep {
 public:
     /// The level as the head's step begins, before anything of it moves. boxes are the
     /// level's boxes; a copy of the food the step will eat goes, switched off, under holder.
+    /// The record is written into room, an empty record (one made ready by Prepare, say).
     static RetreatStep Record(engine::SceneObject& level, PlayerController& head,
-                              const std::vector<engine::Ref<PushableObject>>& boxes, engine::SceneObject* holder);
+                              const std::vector<engine::Ref<PushableObject>>& boxes, engine::SceneObject* holder,
+                              RetreatStep room);
+
+    /// Makes this empty record ready to hold a snake of up to segments pieces among up to
+    /// siblings objects, and up to boxes boxes, without asking the heap for more.
+    void Prepare(std::size_t segments, std::size_t siblings, std::size_t boxes);
+    /// Whether a record of a snake of segments pieces among siblings objects, with boxes
+    /// boxes, fits in what Prepare made ready.
+    bool Fits(std::size_t segments, std::size_t siblings, std::size_t boxes) const;
 
     /// The level the step was taken in, or nullptr once it is gone.
     engine::SceneObject* Level() const { return level.Get(); }
@@ -57,7 +66,9 @@ private:
         CornerPieces::Handle piece;
         Pose piecePose;
         int pieceIndex = 0;
-        std::string pieceState;
+        // Whether the piece's look had come to rest on "Idle1" (its state was "Idle1" or
+        // "Rotate1"); every other state ends on "Idle0". All a made-over piece needs of it.
+        bool pieceOnIdle1 = false;
     };
     struct Box {
         engine::Ref<PushableObject> box;
@@ -79,7 +90,12 @@ private:
     engine::Vec3 headMoveDirection, headMoveTarget;
     bool headRendererOn = true;
     bool readyToEat = false;  // the head's mouth, open for food beside its target
+    // The head's chain as the step before began. Nearly always the first segments as they
+    // stand now (a chain only grows at its tail): then only their number is kept, and
+    // initBodies stays empty.
     std::vector<engine::Ref<PlayerBody>> initBodies;
+    std::size_t initBodiesInSegments = 0;
+    bool initBodiesAreSegments = false;
     // The children of the object the snake's pieces sit in: whatever else is there when
     // the step is taken back was made by the step.
     std::vector<engine::Ref<engine::SceneObject>> snakeSiblings;
