@@ -116,5 +116,35 @@ TEST(RetreatManager, RestoringAnEatingStepBringsTheFoodBackInItsPlace) {
     EXPECT_EQ(f.head->bodies.size(), 3u);
 }
 
+TEST(RetreatManager, RestoredRecordGivesTheHeadTheChainThePreviousStepBeganWith) {
+    // The head's chain as the step before it began, whatever it holds: the snake as now,
+    // its first pieces only (it grew since), its pieces in another order, or nothing.
+    struct Case {
+        const char* what;
+        std::vector<int> chain;  // indices into the fixture's segments
+    };
+    const Case cases[] = {
+        {"the whole snake", {0, 1, 2}},
+        {"the snake before it grew", {0, 1}},
+        {"another order", {2, 0, 1}},
+        {"a piece twice", {0, 0}},
+        {"nothing", {}},
+    };
+    for (const Case& c : cases) {
+        SnakeFixture f(SnakeLayout{{3, 0}, {{2, 0}, {1, 0}, {0, 0}}, {}, {}});
+        f.Start();
+        std::vector<engine::Ref<PlayerBody>> chain;
+        for (int i : c.chain) chain.emplace_back(f.segments[static_cast<std::size_t>(i)]);
+        f.head->initBodies = chain;
+        ASSERT_TRUE(f.Step(Key::D)) << c.what;
+        ASSERT_EQ(f.head->initBodies.size(), 3u) << c.what << ": the step keeps the chain it began with";
+        f.retreat->reateatSteps[0].Restore();
+        f.tw.Frames(1);
+        ASSERT_EQ(f.head->initBodies.size(), chain.size()) << c.what;
+        for (std::size_t i = 0; i < chain.size(); ++i)
+            EXPECT_EQ(f.head->initBodies[i].Get(), chain[i].Get()) << c.what << ", entry " << i;
+    }
+}
+
 }  // namespace
 }  // namespace game
