@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/data/Registry.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Sprites.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "game/snake/PlayerBody.h"
@@ -21,12 +26,22 @@ constexpr const char* kPoolName = "CornerPieces";
 
 enum class State { InUse, Leaving, Kept };
 
+// The components whose scene fields a made-over piece takes by plain assignment, without
+// the registry's copy functions or a copy map: the corner templates hold nothing else.
+enum class Kind : unsigned char { Renderer, Animator, Mask };
+
 struct Entry {
     engine::Ref<SceneObject> piece;
     engine::Template tmpl;
     engine::Ref<SceneObject> source;  // the template's root, which a test may build and drop
-    // The template's objects and components to the piece's, for the fields' copy.
+    // The template's objects and components to the piece's, for the fields' copy: made
+    // only for a piece whose components are not all of a known kind.
     engine::CopyMap map;
+    // Each component's kind, depth first as Refresh walks the tree; empty: copied by the registry.
+    std::vector<Kind> kinds;
+    // Where the root's first renderer and animator sit among its components; -1: none.
+    int renderer = -1;
+    int animator = -1;
     unsigned serial = 0;  // unique in its pool: a new one each making
     State state = State::InUse;
     engine::Ref<PlayerBody> owner;  // whose cornerObject it was, once let go
@@ -54,10 +69,94 @@ void MapTrees(const SceneObject& from, SceneObject& to, engine::CopyMap& map) {
     map.Seal();
 }
 
+bool FieldsAre(const engine::ComponentType& type, std::initializer_list<std::string_view> names) {
+    if (type.fields.size() != names.size()) return false;
+    std::size_t i = 0;
+    for (std::string_view n : names)
+        if (type.fields[i++].name != n) return false;
+    return true;
+}
+
+// Whether every component of the tree is of a kind whose fields Refresh assigns itself
+// (with those fields and no others), filling kinds as it goes.
+bool KnownKinds(const SceneObject& o, std::vector<Kind>& kinds) {
+    for (const auto& c : o.Components()) {
+        const engine::ComponentType& type = c->Type();
+        if (type.type == typeid(engine::SpriteRenderer) &&
+            FieldsAre(type, {"sprite", "sortingOrder", "color", "flipX", "flipY", "maskInteraction"}))
+            kinds.push_back(Kind::Renderer);
+        else if (type.type == typeid(engine::Animator) && FieldsAre(type, {"controller"}))
+            kinds.push_back(Kind::Animator);
+        else if (type.type == typeid(engine::SpriteMask) &&
+                 FieldsAre(type, {"sprite", "isCustomRange", "frontSortingOrder", "backSortingOrder"}))
+            kinds.push_back(Kind::Mask);
+        else
+            return false;
+    }
+    for (int i = 0; i < o.ChildCount(); ++i)
+        if (!KnownKinds(o.Child(i), kinds)) return false;
+    return true;
+}
+
+// An asset reference is assigned only when it differs: the same asset is no write.
+template <class A>
+void Take(engine::AssetRef<A>& to, const engine::AssetRef<A>& from) {
+    if (!(to == from)) to = from;
+}
+
+// The fields the registry's copy functions copy, for the kinds known.
+void TakeFields(Kind kind, const engine::Component& tc, engine::Component& oc) {
+    switch (kind) {
+        case Kind::Renderer: {
+            const auto& t = static_cast<const engine::SpriteRenderer&>(tc);
+            auto& o = static_cast<engine::SpriteRenderer&>(oc);
+            Take(o.sprite, t.sprite);
+            o.sortingOrder = t.sortingOrder;
+            o.color = t.color;
+            o.flipX = t.flipX;
+            o.flipY = t.flipY;
+            o.maskInteraction = t.maskInteraction;
+            break;
+        }
+        case Kind::Animator:
+            Take(static_cast<engine::Animator&>(oc).controller, static_cast<const engine::Animator&>(tc).controller);
+            break;
+        case Kind::Mask: {
+            const auto& t = static_cast<const engine::SpriteMask&>(tc);
+            auto& o = static_cast<engine::SpriteMask&>(oc);
+            Take(o.sprite, t.sprite);
+            o.isCustomRange = t.isCustomRange;
+            o.frontSortingOrder = t.frontSortingOrder;
+            o.backSortingOrder = t.backSortingOrder;
+            break;
+        }
+    }
+}
+
+// Whether name reads root + "_" + suffix.
+bool NamedAs(const std::string& name, const std::string& root, std::string_view suffix) {
+    return name.size() == root.size() + 1 + suffix.size() && name.compare(0, root.size(), root) == 0 &&
+           name[root.size()] == '_' && std::string_view(name).substr(root.size() + 1) == suffix;
+}
+
+std::string NameFor(const std::string& root, std::string_view suffix) {
+    std::string name;
+    name.reserve(root.size() + 1 + suffix.size());
+    name.append(root).append(1, '_').append(suffix);
+    return name;
+}
+
 // What World::Copy takes from the template: names, flags, local poses, enabled flags and
 // scene fields. The piece is switched off in the holder meanwhile, so no hook runs.
-void Refresh(SceneObject& o, const SceneObject& t, const engine::CopyMap& map) {
-    if (o.Name() != t.Name()) o.SetName(t.Name());
+// With kinds, the fields are assigned by kind (kind advancing over them) and no copy map
+// is used; with suffix, the object is named as MakeNamed names it.
+void Refresh(SceneObject& o, const SceneObject& t, const engine::CopyMap& map, const Kind*& kind,
+             const std::string_view* suffix) {
+    if (suffix) {
+        if (!NamedAs(o.Name(), t.Name(), *suffix)) o.SetName(NameFor(t.Name(), *suffix));
+    } else if (o.Name() != t.Name()) {
+        o.SetName(t.Name());
+    }
     if (o.Tag() != t.Tag()) o.SetTag(t.Tag());
     if (o.Layer() != t.Layer()) o.SetLayer(t.Layer());
     if (o.ActiveSelf() != t.ActiveSelf()) o.SetActive(t.ActiveSelf());
@@ -70,9 +169,11 @@ void Refresh(SceneObject& o, const SceneObject& t, const engine::CopyMap& map) {
         const engine::Component& tc = *t.Components()[i];
         engine::Component& oc = *o.Components()[i];
         if (oc.Enabled() != tc.Enabled()) oc.SetEnabled(tc.Enabled());
-        for (const engine::FieldInfo& f : tc.Type().fields) f.copy(tc, oc, map);
+        if (kind) TakeFields(*kind++, tc, oc);
+        else
+            for (const engine::FieldInfo& f : tc.Type().fields) f.copy(tc, oc, map);
     }
-    for (int i = 0; i < t.ChildCount(); ++i) Refresh(o.Child(i), t.Child(i), map);
+    for (int i = 0; i < t.ChildCount(); ++i) Refresh(o.Child(i), t.Child(i), map, kind, nullptr);
 }
 
 // Whether a Ref other than the pool's own points at the piece, a child or a component:
@@ -84,6 +185,17 @@ bool HeldElsewhere(const SceneObject& o, long own) {
     for (int i = 0; i < o.ChildCount(); ++i)
         if (HeldElsewhere(o.Child(i), 1)) return true;
     return false;
+}
+
+int IndexOf(const SceneObject& o, const engine::Component* c) {
+    for (std::size_t i = 0; c && i < o.Components().size(); ++i)
+        if (o.Components()[i].get() == c) return static_cast<int>(i);
+    return -1;
+}
+
+template <class T>
+T* At(SceneObject& o, int index) {
+    return index < 0 ? nullptr : static_cast<T*>(o.Components()[static_cast<std::size_t>(index)].get());
 }
 
 bool GoingWithItsLevel(const SceneObject& piece) {
@@ -110,7 +222,10 @@ public:
         return &it->second;
     }
 
-    SceneObject* TakeKept(const engine::Template& tmpl) {
+    // suffix: the name MakeNamed gives, taken in the refresh when no hook of the piece's
+    // components could read the name meanwhile (its kinds are known); otherwise the
+    // caller names it.
+    Entry* TakeKept(const engine::Template& tmpl, const std::string_view* suffix) {
         for (std::size_t i = kept.size(); i-- > 0;) {
             Entry* e = Find(kept[i]);
             if (!e || e->state != State::Kept || !e->source) {
@@ -123,14 +238,15 @@ public:
             kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
             e->state = State::InUse;
             SceneObject& piece = *e->piece.Get();
-            Refresh(piece, *tmpl->root, e->map);
-            return &piece;
+            const Kind* kind = e->kinds.empty() ? nullptr : e->kinds.data();
+            Refresh(piece, *tmpl->root, e->map, kind, kind ? suffix : nullptr);
+            return e;
         }
         return nullptr;
     }
 
-    void Add(SceneObject& piece, const engine::Template& tmpl) {
-        if (!SameShape(piece, *tmpl->root)) return;
+    Entry* Add(SceneObject& piece, const engine::Template& tmpl) {
+        if (!SameShape(piece, *tmpl->root)) return nullptr;
         PruneIfLarge();
         Entry& e = entries[&piece];
         e = Entry{};
@@ -138,7 +254,13 @@ public:
         e.tmpl = tmpl;
         e.source = tmpl->root;
         e.serial = ++serials;
-        MapTrees(*tmpl->root, piece, e.map);
+        if (!KnownKinds(piece, e.kinds)) {
+            e.kinds.clear();
+            MapTrees(*tmpl->root, piece, e.map);
+        }
+        e.renderer = IndexOf(piece, piece.GetComponent<engine::SpriteRenderer>());
+        e.animator = IndexOf(piece, piece.GetComponent<engine::Animator>());
+        return &e;
     }
 
     void Release(Entry& e, SceneObject& piece, PlayerBody* owner) {
@@ -245,15 +367,48 @@ Pool* PoolOf(engine::World& world, bool make) {
 SceneObject& CornerPieces::Make(engine::World& world, const engine::Template& tmpl, SceneObject* parent) {
     if (!parent) return world.Instantiate(tmpl, parent);
     Pool& pool = *PoolOf(world, true);
-    if (SceneObject* piece = pool.TakeKept(tmpl)) {
+    if (Entry* e = pool.TakeKept(tmpl, nullptr)) {
         // Its components start again as it joins the parent, as a copy's would; its local
         // pose is the template's, as a copy's is.
-        world.Reparent(*piece, parent);
-        return *piece;
+        SceneObject& piece = *e->piece.Get();
+        world.Reparent(piece, parent);
+        return piece;
     }
     SceneObject& piece = world.Instantiate(tmpl, parent);
     pool.Add(piece, tmpl);
     return piece;
+}
+
+CornerPieces::Made CornerPieces::MakeNamed(engine::World& world, const engine::Template& tmpl, SceneObject* parent,
+                                           std::string_view suffix) {
+    if (!parent) {
+        SceneObject& piece = world.Instantiate(tmpl, parent);
+        piece.SetName(NameFor(piece.Name(), suffix));
+        return Made{piece, piece.GetComponent<engine::SpriteRenderer>(), piece.GetComponent<engine::Animator>(),
+                    Handle(&piece)};
+    }
+    Pool& pool = *PoolOf(world, true);
+    Entry* e = pool.TakeKept(tmpl, &suffix);
+    SceneObject* piece = e ? e->piece.Get() : nullptr;
+    if (piece) {
+        world.Reparent(*piece, parent);
+        if (e->kinds.empty()) piece->SetName(NameFor(piece->Name(), suffix));
+    } else {
+        piece = &world.Instantiate(tmpl, parent);
+        e = pool.Add(*piece, tmpl);
+        piece->SetName(NameFor(piece->Name(), suffix));
+    }
+    if (!e) {
+        return Made{*piece, piece->GetComponent<engine::SpriteRenderer>(), piece->GetComponent<engine::Animator>(),
+                    Handle(piece)};
+    }
+    Made made{*piece, At<engine::SpriteRenderer>(*piece, e->renderer), At<engine::Animator>(*piece, e->animator), {}};
+    // As Handle(piece) finds it: in this pool, made now.
+    made.handle.raw = piece;
+    made.handle.given = true;
+    made.handle.pool = engine::Ref<engine::Component>(&pool);
+    made.handle.serial = e->serial;
+    return made;
 }
 
 void CornerPieces::Release(SceneObject& piece, PlayerBody* owner) {
