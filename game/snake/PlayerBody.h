@@ -101,6 +101,8 @@ private:
     /// (as GetComponentInChildren finds it) and animator (as GetComponent does) given.
     void DressPlaced(engine::SceneObject& piece, engine::SpriteRenderer* renderer, engine::Animator* animator,
                      engine::Vec3 direction, engine::Vec3 position);
+    /// CreateCorner, giving a Handle to the piece (an empty one without a template).
+    CornerPieces::Handle MakeCorner(engine::Vec3 direction, engine::Vec3 position);
     /// AdoptCorner with the Handle to piece made already.
     void AdoptCorner(engine::SceneObject& piece, const CornerPieces::Handle& held);
     /// The object the snake's pieces sit in (the level, or the snake's group in a level

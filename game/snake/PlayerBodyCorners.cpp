@@ -33,12 +33,16 @@ bool PlayerBody::InLevelNamed(const std::string& name) const {
 }
 
 engine::SceneObject* PlayerBody::CreateCorner(Vec3 direction, Vec3 position) {
-    engine::Ref<PlayerBody> self(this);
+    return MakeCorner(direction, position).Get();
+}
+
+CornerPieces::Handle PlayerBody::MakeCorner(Vec3 direction, Vec3 position) {
     if (!rotateAnimation) {
         // Without a corner template the bend is not drawn, but it still ends.
+        engine::Ref<PlayerBody> self(this);
         cornerObject = nullptr;
         ClearCorner = engine::Callback([self] { self->inTurn = false; }, [self] { return static_cast<bool>(self); });
-        return nullptr;
+        return {};
     }
     CornerPieces::Made made = CornerPieces::MakeNamed(GetWorld(), rotateAnimation, Level(), Object().Name());
     engine::SceneObject& piece = made.piece;
@@ -51,7 +55,7 @@ engine::SceneObject* PlayerBody::CreateCorner(Vec3 direction, Vec3 position) {
                                     : piece.GetComponentInChildren<engine::SpriteRenderer>();
     DressPlaced(piece, r, made.animator, direction, position);
     AdoptCorner(piece, made.handle);
-    return &piece;
+    return made.handle;
 }
 
 engine::SceneObject* PlayerBody::CarriedCorner() const {
@@ -111,18 +115,21 @@ void PlayerBody::AdoptCorner(engine::SceneObject& piece) { AdoptCorner(piece, Co
 void PlayerBody::AdoptCorner(engine::SceneObject& piece, const CornerPieces::Handle& held) {
     cornerObject = piece;
     engine::Ref<PlayerBody> self(this);
+    // The liveness check reads the segment's anchor through a plain pointer: it is asked
+    // only while the callback's action is set, and the action's own Ref keeps the anchor.
+    const engine::detail::Anchor* anchor = self.RawAnchor().get();
     ClearCorner = engine::Callback(
         [held, self] {
             if (engine::SceneObject* p = held.Get()) CornerPieces::Release(*p, self.Get());
             self->inTurn = false;
         },
-        [self] { return static_cast<bool>(self); });
+        [anchor] { return anchor->object || anchor->component; });
 }
 
 engine::FrameTask PlayerBody::Rotate(Vec3 direction) {
     if (!nextBody) co_return;
     inTurn = true;
-    const CornerPieces::Handle piece(CreateCorner(GetPreviousDirection(), moveTarget));
+    const CornerPieces::Handle piece = MakeCorner(GetPreviousDirection(), moveTarget);
     // Until it arrives and turns, the segment's front end reaches past the bend cell:
     // the piece's trim (its first child, a mask) hides it there meanwhile.
     if (engine::SceneObject* p = piece.Get(); p && p->ChildCount() > 0) p->Child(0).SetActive(true);
