@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -215,11 +216,18 @@ public:
         auto it = entries.find(piece);
         if (it == entries.end()) return nullptr;
         // An entry whose piece went with its level, its address now another object's.
-        if (it->second.piece.Get() != piece) {
-            entries.erase(it);
+        if (it->second->piece.Get() != piece) {
+            Erase(it);
             return nullptr;
         }
-        return &it->second;
+        return it->second;
+    }
+
+    // What Find(raw) gives for a Handle to the making serial, held at entry: the entry
+    // stays where it is while the pool lives, so no lookup is needed to read it.
+    static SceneObject* Held(const Entry& e, const SceneObject* raw, unsigned serial) {
+        SceneObject* piece = e.piece.Get();
+        return piece == raw && e.serial == serial ? piece : nullptr;
     }
 
     // suffix: the name MakeNamed gives, taken in the refresh when no hook of the piece's
@@ -248,7 +256,9 @@ public:
     Entry* Add(SceneObject& piece, const engine::Template& tmpl) {
         if (!SameShape(piece, *tmpl->root)) return nullptr;
         PruneIfLarge();
-        Entry& e = entries[&piece];
+        Entry*& slot = entries[&piece];
+        if (!slot) slot = NewSlot();
+        Entry& e = *slot;
         e = Entry{};
         e.piece = piece;
         e.tmpl = tmpl;
@@ -283,12 +293,12 @@ public:
         for (const SceneObject* key : going) {
             auto it = entries.find(key);
             if (it == entries.end()) continue;
-            Entry& e = it->second;
+            Entry& e = *it->second;
             SceneObject* piece = e.piece.Get();
             if (piece != key || e.state != State::Leaving) continue;
             // Destroyed after all (or with its segment or level): the world frees it.
             if (GoingWithItsLevel(*piece)) {
-                entries.erase(it);
+                Erase(it);
                 continue;
             }
             if (PlayerBody* owner = e.owner.Get(); owner && owner->cornerObject.Get() == piece)
@@ -297,7 +307,7 @@ public:
             // The entry's own Ref and the object's anchor: any further one is someone's
             // who would see the piece destroyed, so it is.
             if (!e.source || HeldElsewhere(*piece, 2) || !SameShape(*piece, *e.tmpl->root)) {
-                entries.erase(it);
+                Erase(it);
                 piece->GetWorld().Destroy(*piece);
                 continue;
             }
@@ -314,14 +324,32 @@ private:
     void PruneIfLarge() {
         if (entries.size() < pruneAt) return;
         for (auto it = entries.begin(); it != entries.end();) {
-            if (!it->second.piece) it = entries.erase(it);
+            if (!it->second->piece) it = Erase(it);
             else
                 ++it;
         }
         pruneAt = std::max<std::size_t>(64, 2 * entries.size());
     }
 
-    std::unordered_map<const SceneObject*, Entry> entries;
+    using Entries = std::unordered_map<const SceneObject*, Entry*>;
+
+    Entry* NewSlot() {
+        if (spare.empty()) return &slots.emplace_back();
+        Entry* e = spare.back();
+        spare.pop_back();
+        return e;
+    }
+
+    // The entry is emptied (its serial 0, which no Handle has) and its slot kept for another.
+    Entries::iterator Erase(Entries::iterator it) {
+        *it->second = Entry{};
+        spare.push_back(it->second);
+        return entries.erase(it);
+    }
+
+    Entries entries;
+    std::deque<Entry> slots;  // the entries themselves, never moved while the pool lives
+    std::vector<Entry*> spare;
     std::vector<const SceneObject*> leaving;
     std::vector<const SceneObject*> kept;
     std::size_t pruneAt = 64;
@@ -408,6 +436,7 @@ CornerPieces::Made CornerPieces::MakeNamed(engine::World& world, const engine::T
     made.handle.given = true;
     made.handle.pool = engine::Ref<engine::Component>(&pool);
     made.handle.serial = e->serial;
+    made.handle.entry = e;
     return made;
 }
 
@@ -424,6 +453,7 @@ CornerPieces::Handle::Handle(SceneObject* piece) : raw(piece), given(piece != nu
     if (Entry* e = pool ? pool->Find(piece) : nullptr) {
         this->pool = engine::Ref<engine::Component>(pool);
         serial = e->serial;
+        entry = e;
     } else {
         ref = piece;
     }
@@ -431,9 +461,19 @@ CornerPieces::Handle::Handle(SceneObject* piece) : raw(piece), given(piece != nu
 
 SceneObject* CornerPieces::Handle::Get() const {
     if (serial == 0) return ref.Get();
-    auto* p = static_cast<Pool*>(pool.Get());
-    Entry* e = p ? p->Find(raw) : nullptr;
-    return e && e->serial == serial ? e->piece.Get() : nullptr;
+    if (!pool.Get()) return nullptr;
+    return Pool::Held(*static_cast<const Entry*>(entry), raw, serial);
+}
+
+void CornerPieces::Release(const Handle& held, PlayerBody* owner) {
+    SceneObject* piece = held.Get();
+    if (!piece) return;
+    if (held.serial == 0) {
+        Release(*piece, owner);
+        return;
+    }
+    // Held, it is the entry Find would give in the pool the world's lookup would give.
+    static_cast<Pool*>(held.pool.Get())->Release(*static_cast<Entry*>(held.entry), *piece, owner);
 }
 
 bool CornerPieces::Leaving(const SceneObject& piece) {

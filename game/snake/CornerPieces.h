@@ -46,6 +46,7 @@ public:
         engine::Ref<engine::SceneObject> ref;  // a piece not made here: held as by a Ref
         engine::Ref<engine::Component> pool;   // a piece made here: its pool, the piece, the making
         const engine::SceneObject* raw = nullptr;
+        void* entry = nullptr;  // a piece made here: its entry in the pool
         unsigned serial = 0;
         bool given = false;
     };
@@ -72,6 +73,8 @@ public:
     /// kept for another Make, any other is destroyed. owner, the segment whose cornerObject
     /// it was, stops pointing at it then.
     static void Release(engine::SceneObject& piece, PlayerBody* owner);
+    /// Release of the piece held reads, if any.
+    static void Release(const Handle& held, PlayerBody* owner);
     /// Whether piece was let go in this frame: it goes at the end of it, as an object
     /// marked for destruction does.
     static bool Leaving(const engine::SceneObject& piece);

@@ -120,7 +120,7 @@ void PlayerBody::AdoptCorner(engine::SceneObject& piece, const CornerPieces::Han
     const engine::detail::Anchor* anchor = self.RawAnchor().get();
     ClearCorner = engine::Callback(
         [held, self] {
-            if (engine::SceneObject* p = held.Get()) CornerPieces::Release(*p, self.Get());
+            CornerPieces::Release(held, self.Get());
             self->inTurn = false;
         },
         [anchor] { return anchor->object || anchor->component; });

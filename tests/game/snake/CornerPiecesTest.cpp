@@ -150,6 +150,34 @@ TEST(CornerPieces, ALetGoPieceStaysForTheFrameThenIsFoundNowhere) {
     EXPECT_EQ(CornerPieces::Handle(&again).Get(), &again);
 }
 
+// A handle reads, and lets go of, only the piece it was given: not the next piece the pool
+// makes once that one went with its level, whether in its place or at the same address.
+TEST(CornerPieces, AHandleLetsGoOnlyOfThePieceItWasGiven) {
+    for (const bool releasedFirst : {true, false}) {
+        PieceWorld w;
+        SceneObject& room = w.tw.Create("Room", &w.level);
+        SceneObject& gone = CornerPieces::Make(w.tw.world, w.corner, &room);
+        const CornerPieces::Handle old(&gone);
+        w.tw.Frames(1);
+        if (releasedFirst) CornerPieces::Release(old, nullptr);
+        w.tw.world.Destroy(room);
+        w.tw.Frames(1);
+        EXPECT_EQ(old.Get(), nullptr) << releasedFirst;
+
+        SceneObject& next = CornerPieces::Make(w.tw.world, w.corner, &w.level);
+        const CornerPieces::Handle held(&next);
+        EXPECT_EQ(old.Get(), nullptr) << releasedFirst;
+        EXPECT_EQ(held.Get(), &next) << releasedFirst;
+        CornerPieces::Release(old, nullptr);
+        EXPECT_FALSE(CornerPieces::Leaving(next)) << releasedFirst;
+        CornerPieces::Release(held, nullptr);
+        EXPECT_TRUE(CornerPieces::Leaving(next)) << releasedFirst;
+        w.tw.Frames(1);
+        EXPECT_EQ(held.Get(), nullptr) << releasedFirst;
+        EXPECT_FALSE(w.InLevel(&next)) << releasedFirst;
+    }
+}
+
 TEST(CornerPieces, APieceStillReferredToIsDestroyedAsBefore) {
     struct Case {
         const char* what;
