@@ -205,6 +205,11 @@ bool GoingWithItsLevel(const SceneObject& piece) {
     return false;
 }
 
+struct Going {
+    const SceneObject* key;
+    Entry* entry;
+};
+
 class Pool;
 const engine::ComponentType& PoolType();
 
@@ -277,7 +282,7 @@ public:
         if (e.state != State::InUse) return;  // let go already in this frame
         e.state = State::Leaving;
         e.owner = owner;
-        leaving.push_back(&piece);
+        leaving.push_back({&piece, &e});
         if (flushQueued) return;
         flushQueued = true;
         // Where destroyed objects go, the pieces let go in the frame leave their places.
@@ -288,17 +293,20 @@ public:
 
     void Flush() {
         flushQueued = false;
-        std::vector<const SceneObject*> going;
-        going.swap(leaving);
-        for (const SceneObject* key : going) {
-            auto it = entries.find(key);
-            if (it == entries.end()) continue;
-            Entry& e = *it->second;
+        flushing = true;
+        // The list's storage goes round between frames.
+        std::vector<Going> going = std::move(leaving);
+        leaving = std::move(spareGoing);
+        leaving.clear();
+        for (const Going& g : going) {
+            // An entry emptied since, or made anew for another piece, holds another piece
+            // or none; one let go twice is kept by then.
+            Entry& e = *g.entry;
             SceneObject* piece = e.piece.Get();
-            if (piece != key || e.state != State::Leaving) continue;
+            if (piece != g.key || e.state != State::Leaving) continue;
             // Destroyed after all (or with its segment or level): the world frees it.
             if (GoingWithItsLevel(*piece)) {
-                Erase(it);
+                Erase(entries.find(g.key));
                 continue;
             }
             if (PlayerBody* owner = e.owner.Get(); owner && owner->cornerObject.Get() == piece)
@@ -307,7 +315,7 @@ public:
             // The entry's own Ref and the object's anchor: any further one is someone's
             // who would see the piece destroyed, so it is.
             if (!e.source || HeldElsewhere(*piece, 2) || !SameShape(*piece, *e.tmpl->root)) {
-                Erase(it);
+                Erase(entries.find(g.key));
                 piece->GetWorld().Destroy(*piece);
                 continue;
             }
@@ -316,6 +324,18 @@ public:
             e.state = State::Kept;
             kept.push_back(piece);
         }
+        going.clear();
+        spareGoing = std::move(going);
+        flushing = false;
+    }
+
+    // Whether piece is let go in this frame: only a piece on the list can be, until the
+    // list is worked through.
+    bool LeavingNow(const SceneObject& piece) {
+        if (!flushing && std::none_of(leaving.begin(), leaving.end(), [&](const Going& g) { return g.key == &piece; }))
+            return false;
+        Entry* e = Find(&piece);
+        return e && e->state == State::Leaving;
     }
 
 private:
@@ -350,11 +370,14 @@ private:
     Entries entries;
     std::deque<Entry> slots;  // the entries themselves, never moved while the pool lives
     std::vector<Entry*> spare;
-    std::vector<const SceneObject*> leaving;
+    // The pieces let go in this frame, with their entries (as Find gave them then).
+    std::vector<Going> leaving;
+    std::vector<Going> spareGoing;
     std::vector<const SceneObject*> kept;
     std::size_t pruneAt = 64;
     unsigned serials = 0;
     bool flushQueued = false;
+    bool flushing = false;
 };
 
 // Not a registered type: the pool never sits in a live scene, is never copied, loaded
@@ -478,8 +501,7 @@ void CornerPieces::Release(const Handle& held, PlayerBody* owner) {
 
 bool CornerPieces::Leaving(const SceneObject& piece) {
     Pool* pool = PoolOf(piece.GetWorld(), false);
-    Entry* e = pool ? pool->Find(&piece) : nullptr;
-    return e && e->state == State::Leaving;
+    return pool && pool->LeavingNow(piece);
 }
 
 }  // namespace game

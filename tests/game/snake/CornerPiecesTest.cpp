@@ -175,6 +175,16 @@ TEST(CornerPieces, AHandleLetsGoOnlyOfThePieceItWasGiven) {
         w.tw.Frames(1);
         EXPECT_EQ(held.Get(), nullptr) << releasedFirst;
         EXPECT_FALSE(w.InLevel(&next)) << releasedFirst;
+        EXPECT_FALSE(CornerPieces::Leaving(next)) << releasedFirst;
+
+        // Made over and let go again, it is leaving again, until the frame ends.
+        SceneObject& again = CornerPieces::Make(w.tw.world, w.corner, &w.level);
+        ASSERT_EQ(&again, &next);
+        EXPECT_FALSE(CornerPieces::Leaving(again)) << releasedFirst;
+        CornerPieces::Release(CornerPieces::Handle(&again), nullptr);
+        EXPECT_TRUE(CornerPieces::Leaving(again)) << releasedFirst;
+        w.tw.Frames(1);
+        EXPECT_FALSE(CornerPieces::Leaving(again)) << releasedFirst;
     }
 }
 
