@@ -13,10 +13,17 @@
 //  - a piece that anything still holds a Ref to (to it, a child or a component) then is
 //    destroyed after all, so that Ref reads empty as before. The snake's own code holds
 //    its pieces by Handle, which reads empty from then on as well but holds nothing back.
+#include <string_view>
+
 #include "engine/data/Assets.h"
 #include "engine/loop/World.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+
+namespace engine {
+class Animator;
+class SpriteRenderer;
+}  // namespace engine
 
 namespace game {
 
@@ -35,9 +42,11 @@ public:
         bool Given() const { return given; }
 
     private:
+        friend class CornerPieces;
         engine::Ref<engine::SceneObject> ref;  // a piece not made here: held as by a Ref
         engine::Ref<engine::Component> pool;   // a piece made here: its pool, the piece, the making
         const engine::SceneObject* raw = nullptr;
+        void* entry = nullptr;  // a piece made here: its entry in the pool
         unsigned serial = 0;
         bool given = false;
     };
@@ -45,10 +54,27 @@ public:
     /// A piece of tmpl, the last child of parent (a root of the active scene without one),
     /// as World::Instantiate would make it.
     static engine::SceneObject& Make(engine::World& world, const engine::Template& tmpl, engine::SceneObject* parent);
+
+    /// A piece from MakeNamed, with what dressing it looks for found already.
+    struct Made {
+        engine::SceneObject& piece;
+        /// The first renderer and animator of the piece's own components, as
+        /// GetComponent finds them; nullptr when it has none.
+        engine::SpriteRenderer* renderer = nullptr;
+        engine::Animator* animator = nullptr;
+        /// A Handle to the piece, as Handle(&piece) makes it.
+        Handle handle;
+    };
+    /// Make, and the piece then named after its template's root, "_" and suffix: a kept
+    /// piece that has that name already keeps it, unbuilt.
+    static Made MakeNamed(engine::World& world, const engine::Template& tmpl, engine::SceneObject* parent,
+                          std::string_view suffix);
     /// Lets piece go at the end of this frame, as World::Destroy does: a piece made here is
     /// kept for another Make, any other is destroyed. owner, the segment whose cornerObject
     /// it was, stops pointing at it then.
     static void Release(engine::SceneObject& piece, PlayerBody* owner);
+    /// Release of the piece held reads, if any.
+    static void Release(const Handle& held, PlayerBody* owner);
     /// Whether piece was let go in this frame: it goes at the end of it, as an object
     /// marked for destruction does.
     static bool Leaving(const engine::SceneObject& piece);

@@ -16,10 +16,12 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "game/snake/CornerPieces.h"
 
 namespace engine {
+class Animator;
 class Transform;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -95,6 +97,14 @@ private:
     engine::SceneObject* CarriedCorner() const;
     /// Places piece at position for a bend toward direction and starts its look.
     void DressCorner(engine::SceneObject& piece, engine::Vec3 direction, engine::Vec3 position);
+    /// DressCorner's look and pose for a piece placed and switched on, with its renderer
+    /// (as GetComponentInChildren finds it) and animator (as GetComponent does) given.
+    void DressPlaced(engine::SceneObject& piece, engine::SpriteRenderer* renderer, engine::Animator* animator,
+                     engine::Vec3 direction, engine::Vec3 position);
+    /// CreateCorner, giving a Handle to the piece (an empty one without a template).
+    CornerPieces::Handle MakeCorner(engine::Vec3 direction, engine::Vec3 position);
+    /// AdoptCorner with the Handle to piece made already.
+    void AdoptCorner(engine::SceneObject& piece, const CornerPieces::Handle& held);
     /// The object the snake's pieces sit in (the level, or the snake's group in a level
     /// built from its file), or nullptr for a root segment.
     engine::SceneObject* Level() const { return Object().Parent(); }

@@ -33,17 +33,29 @@ bool PlayerBody::InLevelNamed(const std::string& name) const {
 }
 
 engine::SceneObject* PlayerBody::CreateCorner(Vec3 direction, Vec3 position) {
-    engine::Ref<PlayerBody> self(this);
+    return MakeCorner(direction, position).Get();
+}
+
+CornerPieces::Handle PlayerBody::MakeCorner(Vec3 direction, Vec3 position) {
     if (!rotateAnimation) {
         // Without a corner template the bend is not drawn, but it still ends.
+        engine::Ref<PlayerBody> self(this);
         cornerObject = nullptr;
         ClearCorner = engine::Callback([self] { self->inTurn = false; }, [self] { return static_cast<bool>(self); });
-        return nullptr;
+        return {};
     }
-    engine::SceneObject& piece = CornerPieces::Make(GetWorld(), rotateAnimation, Level());
-    piece.SetName(piece.Name() + "_" + Object().Name());
-    DressCorner(piece, direction, position);
-    return &piece;
+    CornerPieces::Made made = CornerPieces::MakeNamed(GetWorld(), rotateAnimation, Level(), Object().Name());
+    engine::SceneObject& piece = made.piece;
+    // DressCorner, with what the pool knows of the piece: a made piece sits in Level() already.
+    if (piece.Parent() != Level()) piece.GetTransform().SetParent(Level() ? &Level()->GetTransform() : nullptr);
+    if (!piece.ActiveSelf()) piece.SetActive(true);
+    // The root's own renderer is the first one GetComponentInChildren meets, once the piece is on.
+    engine::SpriteRenderer* r = made.renderer && piece.ActiveInHierarchy()
+                                    ? made.renderer
+                                    : piece.GetComponentInChildren<engine::SpriteRenderer>();
+    DressPlaced(piece, r, made.animator, direction, position);
+    AdoptCorner(piece, made.handle);
+    return made.handle;
 }
 
 engine::SceneObject* PlayerBody::CarriedCorner() const {
@@ -58,17 +70,33 @@ void PlayerBody::DressCorner(engine::SceneObject& piece, Vec3 direction, Vec3 po
     // does not turn the piece.
     if (piece.Parent() != Level()) piece.GetTransform().SetParent(Level() ? &Level()->GetTransform() : nullptr);
     if (!piece.ActiveSelf()) piece.SetActive(true);
-    if (auto* r = piece.GetComponentInChildren<engine::SpriteRenderer>()) {
+    DressPlaced(piece, piece.GetComponentInChildren<engine::SpriteRenderer>(), piece.GetComponent<engine::Animator>(),
+                direction, position);
+    AdoptCorner(piece);
+}
+
+void PlayerBody::DressPlaced(engine::SceneObject& piece, engine::SpriteRenderer* r, engine::Animator* anim,
+                             Vec3 direction, Vec3 position) {
+    if (r) {
         r->sortingOrder = GameManager::PlayerLayer() + 1;
         r->maskInteraction = engine::MaskInteraction::VisibleOutsideMask;
     }
+    // At position, turned as the segment is and then by the bend's angle: the local pose
+    // SetPosition, SetRotation and Rotate would leave, written once each.
     engine::Transform& t = piece.GetTransform();
-    t.SetPosition(position);
-    t.SetRotation(GetTransform().Rotation());
+    const engine::Transform* parent = t.Parent();
+    const engine::Quat turn = GetTransform().Rotation().Normalized();
     const Vec3 angle = GetCornerAngle(direction);
-    t.Rotate(angle);
+    t.SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
+    // GetCornerAngle gives one of two turns: each is worked out once.
+    static const engine::Quat asDrawn = engine::Quat::FromEuler({0, 0, 0});
+    static const engine::Quat mirrored = engine::Quat::FromEuler({180, 0, 0});
+    const engine::Quat bend = angle.Exactly({0, 0, 0})     ? asDrawn
+                              : angle.Exactly({180, 0, 0}) ? mirrored
+                                                           : engine::Quat::FromEuler(angle);
+    t.SetLocalRotation((parent ? (parent->Rotation().Inverse() * turn).Normalized() : turn) * bend);
 
-    if (auto* anim = piece.GetComponent<engine::Animator>()) {
+    if (anim) {
         if (!InLevelNamed("Warm4")) {
             bool idle = !previousBody || previousBody->bodyNo == bodyNo;
             const char* first = idle ? "Idle0" : "Rotate0";
@@ -80,25 +108,28 @@ void PlayerBody::DressCorner(engine::SceneObject& piece, Vec3 direction, Vec3 po
             anim->SetTrigger("Rotate0");
         }
     }
-    AdoptCorner(piece);
 }
 
-void PlayerBody::AdoptCorner(engine::SceneObject& piece) {
+void PlayerBody::AdoptCorner(engine::SceneObject& piece) { AdoptCorner(piece, CornerPieces::Handle(&piece)); }
+
+void PlayerBody::AdoptCorner(engine::SceneObject& piece, const CornerPieces::Handle& held) {
     cornerObject = piece;
     engine::Ref<PlayerBody> self(this);
-    CornerPieces::Handle held(&piece);
+    // The liveness check reads the segment's anchor through a plain pointer: it is asked
+    // only while the callback's action is set, and the action's own Ref keeps the anchor.
+    const engine::detail::Anchor* anchor = self.RawAnchor().get();
     ClearCorner = engine::Callback(
         [held, self] {
-            if (engine::SceneObject* p = held.Get()) CornerPieces::Release(*p, self.Get());
+            CornerPieces::Release(held, self.Get());
             self->inTurn = false;
         },
-        [self] { return static_cast<bool>(self); });
+        [anchor] { return anchor->object || anchor->component; });
 }
 
 engine::FrameTask PlayerBody::Rotate(Vec3 direction) {
     if (!nextBody) co_return;
     inTurn = true;
-    const CornerPieces::Handle piece(CreateCorner(GetPreviousDirection(), moveTarget));
+    const CornerPieces::Handle piece = MakeCorner(GetPreviousDirection(), moveTarget);
     // Until it arrives and turns, the segment's front end reaches past the bend cell:
     // the piece's trim (its first child, a mask) hides it there meanwhile.
     if (engine::SceneObject* p = piece.Get(); p && p->ChildCount() > 0) p->Child(0).SetActive(true);

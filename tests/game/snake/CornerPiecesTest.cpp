@@ -86,6 +86,38 @@ TEST(CornerPieces, AMadeOverPieceIsAFreshCopyInTheSamePlace) {
     }
 }
 
+// A named piece reads as a fresh copy renamed, whether it was kept under the same name,
+// another segment's or none, and comes with what a lookup would find on it.
+TEST(CornerPieces, ANamedPieceIsAFreshCopyRenamed) {
+    const struct {
+        const char* before;  // the suffix the kept piece was made with; nullptr: by Make
+        const char* now;
+    } cases[] = {{"Body3", "Body3"}, {"Body3", "Body12"}, {nullptr, "Body3"}};
+    for (const auto& c : cases) {
+        PieceWorld w;
+        SceneObject& first = c.before ? CornerPieces::MakeNamed(w.tw.world, w.corner, &w.level, c.before).piece
+                                      : CornerPieces::Make(w.tw.world, w.corner, &w.level);
+        WearOut(first, w.tw.world);
+        if (c.before) first.SetName(std::string("Corner_") + c.before);
+        CornerPieces::Release(first, nullptr);
+        w.tw.Frames(1);
+
+        SceneObject& fresh = w.tw.world.Instantiate(w.corner, &w.level);
+        fresh.SetName(fresh.Name() + "_" + c.now);
+        const CornerPieces::Made made = CornerPieces::MakeNamed(w.tw.world, w.corner, &w.level, c.now);
+        ASSERT_EQ(&made.piece, &first) << c.now;
+        EXPECT_EQ(made.piece.Name(), std::string("Corner_") + c.now);
+        EXPECT_EQ(w.Dump(made.piece), w.Dump(fresh)) << c.now;
+        EXPECT_EQ(made.renderer, made.piece.GetComponentInChildren<engine::SpriteRenderer>());
+        EXPECT_EQ(made.animator, made.piece.GetComponent<engine::Animator>());
+        EXPECT_EQ(made.handle.Get(), &made.piece);
+        EXPECT_EQ(CornerPieces::Handle(&made.piece).Get(), &made.piece);
+        CornerPieces::Release(made.piece, nullptr);
+        w.tw.Frames(1);
+        EXPECT_EQ(made.handle.Get(), nullptr) << "let go, it reads empty as any handle to it";
+    }
+}
+
 TEST(CornerPieces, ALetGoPieceStaysForTheFrameThenIsFoundNowhere) {
     PieceWorld w;
     SceneObject& piece = CornerPieces::Make(w.tw.world, w.corner, &w.level);
@@ -116,6 +148,44 @@ TEST(CornerPieces, ALetGoPieceStaysForTheFrameThenIsFoundNowhere) {
     ASSERT_EQ(&again, &piece);
     EXPECT_EQ(held.Get(), nullptr);
     EXPECT_EQ(CornerPieces::Handle(&again).Get(), &again);
+}
+
+// A handle reads, and lets go of, only the piece it was given: not the next piece the pool
+// makes once that one went with its level, whether in its place or at the same address.
+TEST(CornerPieces, AHandleLetsGoOnlyOfThePieceItWasGiven) {
+    for (const bool releasedFirst : {true, false}) {
+        PieceWorld w;
+        SceneObject& room = w.tw.Create("Room", &w.level);
+        SceneObject& gone = CornerPieces::Make(w.tw.world, w.corner, &room);
+        const CornerPieces::Handle old(&gone);
+        w.tw.Frames(1);
+        if (releasedFirst) CornerPieces::Release(old, nullptr);
+        w.tw.world.Destroy(room);
+        w.tw.Frames(1);
+        EXPECT_EQ(old.Get(), nullptr) << releasedFirst;
+
+        SceneObject& next = CornerPieces::Make(w.tw.world, w.corner, &w.level);
+        const CornerPieces::Handle held(&next);
+        EXPECT_EQ(old.Get(), nullptr) << releasedFirst;
+        EXPECT_EQ(held.Get(), &next) << releasedFirst;
+        CornerPieces::Release(old, nullptr);
+        EXPECT_FALSE(CornerPieces::Leaving(next)) << releasedFirst;
+        CornerPieces::Release(held, nullptr);
+        EXPECT_TRUE(CornerPieces::Leaving(next)) << releasedFirst;
+        w.tw.Frames(1);
+        EXPECT_EQ(held.Get(), nullptr) << releasedFirst;
+        EXPECT_FALSE(w.InLevel(&next)) << releasedFirst;
+        EXPECT_FALSE(CornerPieces::Leaving(next)) << releasedFirst;
+
+        // Made over and let go again, it is leaving again, until the frame ends.
+        SceneObject& again = CornerPieces::Make(w.tw.world, w.corner, &w.level);
+        ASSERT_EQ(&again, &next);
+        EXPECT_FALSE(CornerPieces::Leaving(again)) << releasedFirst;
+        CornerPieces::Release(CornerPieces::Handle(&again), nullptr);
+        EXPECT_TRUE(CornerPieces::Leaving(again)) << releasedFirst;
+        w.tw.Frames(1);
+        EXPECT_FALSE(CornerPieces::Leaving(again)) << releasedFirst;
+    }
 }
 
 TEST(CornerPieces, APieceStillReferredToIsDestroyedAsBefore) {
