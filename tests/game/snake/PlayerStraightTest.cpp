@@ -157,5 +157,28 @@ TEST(PlayerStraight, LogsEachSegmentStartingAndCompletingOnce) {
     EXPECT_TRUE(f.tw.log.Contains("Position:(240000.0, 0.0, 0.0)Target:(240000.0, 0.0, 0.0)"));
 }
 
+TEST(PlayerStraight, AnInactiveSegmentTakesNoPartOfTheStepAndTheChainGoesOnPastIt) {
+    SnakeFixture f(FourInARow());
+    f.Start();
+    PlayerBody& middle = *f.segments[1];
+    const Vec3 before = middle.GetTransform().Position();
+    middle.Object().SetActive(false);
+    f.tw.log.Clear();
+    f.Press(Key::D);
+    f.tw.Frames(30);
+    const std::vector<std::string> started = {"Body0start moving", "Body1start moving", "Tailstart moving"};
+    EXPECT_EQ(f.LinesEndingWith("start moving"), started);
+    int refused = 0;
+    for (const std::string& line : f.tw.log.Lines())
+        if (line.find("Frame task not started") != std::string::npos) {
+            ++refused;
+            EXPECT_NE(line.find("Body1"), std::string::npos) << line;
+        }
+    EXPECT_EQ(refused, 1) << "only the inactive segment's move is refused";
+    EXPECT_TRUE(middle.GetTransform().Position().Exactly(before));
+    EXPECT_TRUE(middle.GetTransform().LocalScale().Exactly(Vec3::One()));
+    EXPECT_TRUE(f.segments[0]->GetTransform().Position().Exactly(At({3, 0})));
+}
+
 }  // namespace
 }  // namespace game
