@@ -22,6 +22,7 @@ int nextSinkId = 1;
 }  // namespace
 
 void Log(std::string_view line) {
+    if (!LogListening()) return;
     // Copy, so a sink that adds or removes sinks cannot invalidate the walk.
     auto sinks = Sinks();
     for (auto& s : sinks) s.sink(line);
@@ -29,7 +30,9 @@ void Log(std::string_view line) {
 
 int AddLogSink(LogSink sink) {
     int id = nextSinkId++;
-    Sinks().push_back({id, std::move(sink)});
+    auto& sinks = Sinks();
+    sinks.push_back({id, std::move(sink)});
+    detail::logSinkCount = sinks.size();
     return id;
 }
 
@@ -37,6 +40,7 @@ void RemoveLogSink(int id) {
     auto& sinks = Sinks();
     sinks.erase(std::remove_if(sinks.begin(), sinks.end(), [id](const SinkEntry& s) { return s.id == id; }),
                 sinks.end());
+    detail::logSinkCount = sinks.size();
 }
 
 LogCapture::LogCapture() {

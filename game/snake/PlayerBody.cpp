@@ -128,7 +128,7 @@ void PlayerBody::SetFollowing(bool value) {
 }
 
 void PlayerBody::FollowCompleteCallBack() {
-    engine::Log(Object().Name() + "move complete");
+    if (engine::LogListening()) engine::Log(Object().Name() + "move complete");
     followCompleteEvents.Invoke();
     followCompleteEvents.RemoveAll();
 }
@@ -136,14 +136,13 @@ void PlayerBody::FollowCompleteCallBack() {
 void PlayerBody::Follow(Vec3 target) {
     PlayerBody* segment = this;
     while (segment && !segment->following) {
-        engine::Transform& trs = segment->GetTransform();
-        Vec3 old = trs.Position();
+        const Vec3 old = segment->GetTransform().Position();
         segment->moveTarget = target;
-        segment->moveDirection = target - trs.Position();
+        segment->moveDirection = target - old;
         segment->following = true;
-        engine::Log(segment->Object().Name() + "start moving");
+        if (engine::LogListening()) engine::Log(segment->Object().Name() + "start moving");
         // Its first step runs now, so the segment behind sees this one's new moveDirection.
-        segment->StartTask(segment->MoveAction(segment->moveDirection));
+        segment->MoveAction(segment->moveDirection);
         segment = segment->nextBody.Get();
         target = old;
     }

@@ -68,7 +68,8 @@ public:
 
     /// Hands a step down the chain from this segment: each aims at its predecessor's place.
     void Follow(engine::Vec3 target);
-    engine::FrameTask MoveAction(engine::Vec3 direction);
+    /// Starts this segment's part of a step along direction (its task's first frame runs now).
+    void MoveAction(engine::Vec3 direction);
 
     /// The bend: a corner piece in the target cell, then a glide into it.
     engine::FrameTask Rotate(engine::Vec3 direction);

@@ -11,11 +11,18 @@ namespace game {
 
 using engine::Vec3;
 
-engine::FrameTask PlayerBody::MoveAction(Vec3 direction) {
+void PlayerBody::MoveAction(Vec3 direction) {
+    // The move's task is started here rather than awaited by a task of its own: that
+    // task would only wait for it and end, a second task state and frame per segment.
+    // A segment that is not active takes no step: the task is refused, and the log says
+    // so, as for any task of an inactive object.
+    if (!Object().ActiveInHierarchy()) {
+        StartTask(MoveTo(moveTarget, {}));
+        return;
+    }
     const float unit = GameManager::Unit();
     const Vec3 p = GetPreviousDirection();
     const Vec3 d = direction;
-    const Vec3 f = GetPreviousTransform().Right();
     const bool teleportCase = controller->teleporting && (!previousBody || previousBody->teleportComplete);
     const float pd = engine::Dot(p, d);
 
@@ -25,30 +32,26 @@ engine::FrameTask PlayerBody::MoveAction(Vec3 direction) {
             piece->GetTransform().SetParent(Level() ? &Level()->GetTransform() : nullptr);
         // The piece ahead is already in the gate and publishes no motion to copy:
         // copying it would jump this one in at once, so it glides in at the head's pace.
-        if (teleportCase) co_await MoveTo(moveTarget, ClearCorner);
+        if (teleportCase) StartTask(MoveTo(moveTarget, ClearCorner));
         else
-            co_await MoveToFollow(d, ClearCorner);
-        co_return;
+            StartTask(MoveToFollow(d, ClearCorner));
+        return;
     }
     if (pd > 0.001f) {
-        if (!nextBody) {
+        if (teleportCase) {
+            StartTask(MoveTo(moveTarget, {}));
+        } else if (!nextBody) {
             // The tail never crawls: it copies the segment ahead, or glides into the
             // gate behind a segment that is already through.
-            if (teleportCase) co_await MoveTo(moveTarget, {});
-            else
-                co_await MoveToFollow(d, {});
-        } else if (engine::Dot(f, d) >= 0.99f * unit) {
+            StartTask(MoveToFollow(d, {}));
+        } else if (engine::Dot(GetPreviousTransform().Right(), d) >= 0.99f * unit) {
             // Within a tolerance: the facing axis of a piece turned a quarter is a
             // rounding short of length one along the step (0.99999994 up or down).
-            if (teleportCase) co_await MoveTo(moveTarget, {});
-            else
-                co_await CrawlToFollow(d, {});
+            StartTask(CrawlToFollow(d, {}));
         } else {
-            if (teleportCase) co_await MoveTo(moveTarget, {});
-            else
-                co_await MoveToFollow(d, {});
+            StartTask(MoveToFollow(d, {}));
         }
-        co_return;
+        return;
     }
     if (nextBody) {
         if (inTurn) {
@@ -67,7 +70,7 @@ engine::FrameTask PlayerBody::MoveAction(Vec3 direction) {
             }
         }
         StartTask(Rotate(d));
-        co_return;
+        return;
     }
     if (PlayerBody* ahead = previousBody.Get()) {
         engine::Ref<PlayerBody> self(this);
@@ -92,9 +95,9 @@ engine::FrameTask PlayerBody::MoveToFollow(Vec3 /*direction*/, engine::Callback 
         Vec3 v = GetPreviousVelocity();
         velocityInMoving = v;
         trs.SetPosition(trs.Position() + v);
-        Vec3 p = trs.Position();
         if (IsFinish()) {
-            ArriveAt(moveTarget, p, callback);
+            // Read back: the pose set may round on its way through the parent.
+            ArriveAt(moveTarget, trs.Position(), callback);
             co_return;
         }
         co_await engine::NextFrame();
@@ -105,9 +108,10 @@ engine::FrameTask PlayerBody::MoveTo(Vec3 target, engine::Callback callback) {
     engine::Transform& trs = GetTransform();
     for (;;) {
         // The head's own rule, so a gliding segment keeps pace with it.
-        Vec3 n = engine::MoveToward(trs.Position(), target, controller->speed * 0.00001f);
-        velocityInMoving = n - trs.Position();
-        trs.SetPosition(trs.Position() + velocityInMoving);
+        const Vec3 at = trs.Position();
+        Vec3 n = engine::MoveToward(at, target, controller->speed * 0.00001f);
+        velocityInMoving = n - at;
+        trs.SetPosition(at + velocityInMoving);
         Vec3 p = trs.Position();
         if (engine::Distance(p, target) < 0.01f) {
             ArriveAt(target, p, callback);
@@ -145,8 +149,8 @@ engine::FrameTask PlayerBody::CrawlToFollow(Vec3 direction, engine::Callback cal
                 trs.SetLocalPosition(trs.LocalPosition() + v);
                 velocityInMoving = v;
             }
-            Vec3 p = trs.Position();
             if (IsFinish()) {
+                const Vec3 p = trs.Position();
                 flag = false;
                 flag1 = true;
                 trs.SetLocalScale({stretchValve, 1, 1});
@@ -166,8 +170,8 @@ engine::FrameTask PlayerBody::CrawlToFollow(Vec3 direction, engine::Callback cal
             Vec3 dir = direction.Normalized();
             trs.SetLocalPosition(trs.LocalPosition() + dir * (0.5f * d.Length()) * unit);
             velocityInMoving = dir * d.Length() * unit;
-            Vec3 p = trs.Position();
             if (engine::Distance(trs.LocalScale(), one) < 0.01f) {
+                const Vec3 p = trs.Position();
                 // The end-of-step listeners see the segment before it lands on its cell.
                 SetFollowing(false);
                 trs.SetPosition(moveTarget);

@@ -242,12 +242,12 @@ void PlayerController::MoveForwad(Vec3 direction) {
 }
 
 void PlayerController::StepEnd() {
-    engine::Log(PositionLine());
+    if (engine::LogListening()) engine::Log(PositionLine());
     engine::Log("in all complete Callback");
     if (GuideManager* guide = GuideManager::Instance()) guide->GetNextStep(moveDirection);
     SetIsFalling(true);
     allComplete = true;
-    engine::Log(PositionLine());
+    if (engine::LogListening()) engine::Log(PositionLine());
     engine::Log("end of all complete callback");
 }
 
@@ -287,10 +287,10 @@ void PlayerController::SetCornerVisible(bool state) {
 }
 
 void PlayerController::SetIsFalling(bool value) {
-    engine::Log(PositionLine());
+    if (engine::LogListening()) engine::Log(PositionLine());
     engine::Log("start Unitfy");
     UnitifyPosition();
-    engine::Log(PositionLine());
+    if (engine::LogListening()) engine::Log(PositionLine());
     engine::Log("end Unitify");
     for (auto& b : std::vector<engine::Ref<PlayerBody>>(bodies))
         if (b) b->UnitifyPosition();

@@ -27,7 +27,8 @@ engine::FrameTask PlayerController::MoveTo(Vec3 target) {
         if (engine::Distance(trs.Position(), target) < 0.01f) {
             // The final jump stays out of velocityInMoving: it is no regular advance.
             trs.SetPosition(target);
-            engine::Log("Position:" + trs.Position().ToString() + "Target:" + target.ToString());
+            if (engine::LogListening())
+                engine::Log("Position:" + trs.Position().ToString() + "Target:" + target.ToString());
             moving = false;
             MoveComplete();
             co_return;
@@ -95,8 +96,9 @@ void PlayerController::SetMoving(bool value) {
 
 void PlayerController::MoveComplete() {
     moveCompleteEvents.Invoke();
-    engine::Log("Position:" + (GetTransform().Position() * 100000).ToString() +
-                "Target:" + (moveTarget * 100000).ToString());
+    if (engine::LogListening())
+        engine::Log("Position:" + (GetTransform().Position() * 100000).ToString() +
+                    "Target:" + (moveTarget * 100000).ToString());
     engine::Log("HeadMoveComplete");
     moveCompleteEvents.RemoveAll();
 }
@@ -112,10 +114,10 @@ void PlayerController::OnPhysicsStep() {
 }
 
 void PlayerController::AllComplete() {
-    engine::Log(PositionLine());
+    if (engine::LogListening()) engine::Log(PositionLine());
     engine::Log("AllComplete1");
     allCompleteEvent.Invoke();
-    engine::Log(PositionLine());
+    if (engine::LogListening()) engine::Log(PositionLine());
     engine::Log("AllComplete2");
     if (!allowContinueTask) {
         moveEvents.RemoveAll();
@@ -127,7 +129,7 @@ void PlayerController::UnitifyPosition() {
     engine::Transform& trs = GetTransform();
     Vec3 s = GameManager::UnitifyPosition(trs.Position());
     float d = engine::Distance(trs.Position(), s);
-    engine::Log("Distance:" + engine::FormatFloat(d));
+    if (engine::LogListening()) engine::Log("Distance:" + engine::FormatFloat(d));
     engine::Log("Unitify distance");
     if (d <= 0.5f * GameManager::Unit()) trs.SetPosition(s);
 }

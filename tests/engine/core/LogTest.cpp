@@ -38,6 +38,24 @@ TEST(Log, ASinkMayAttachOrRemoveSinksWhileALineIsWritten) {
     EXPECT_EQ(capture.Count("first"), 1);
 }
 
+TEST(Log, ListensExactlyWhileSomeSinkIsAttached) {
+    // Lines are built only when this says so: it must not miss a sink, nor outlast the last.
+    const bool before = LogListening();
+    int a = AddLogSink([](std::string_view) {});
+    int b = AddLogSink([](std::string_view) {});
+    EXPECT_TRUE(LogListening());
+    RemoveLogSink(a);
+    RemoveLogSink(a);
+    EXPECT_TRUE(LogListening()) << "a second removal of one sink leaves the other";
+    RemoveLogSink(b);
+    EXPECT_EQ(LogListening(), before);
+    {
+        LogCapture capture;
+        EXPECT_TRUE(LogListening());
+    }
+    EXPECT_EQ(LogListening(), before);
+}
+
 TEST(FormatFloat, TheShortestTextThatReadsBackExactly) {
     struct Case {
         float value;

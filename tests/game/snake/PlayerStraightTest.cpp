@@ -157,5 +157,48 @@ TEST(PlayerStraight, LogsEachSegmentStartingAndCompletingOnce) {
     EXPECT_TRUE(f.tw.log.Contains("Position:(240000.0, 0.0, 0.0)Target:(240000.0, 0.0, 0.0)"));
 }
 
+TEST(PlayerStraight, AnInactiveSegmentTakesNoPartOfTheStepAndTheChainGoesOnPastIt) {
+    struct Case {
+        const char* what;
+        SnakeLayout layout;
+        Key key;
+        int inactive;
+        bool atBend;
+    };
+    const Case cases[] = {
+        {"a crawling segment", FourInARow(), Key::D, 1, false},
+        // Head (2,1) above Body0 (2,0) at the bend, Body1 and the tail running left: going on
+        // up, Body0 would leave its bend straight and hand its piece to the level.
+        {"a segment leaving its bend", SnakeLayout{{2, 1}, {{2, 0}, {1, 0}, {0, 0}}, {}, {}}, Key::W, 0, true},
+    };
+    for (const Case& c : cases) {
+        SnakeFixture f(c.layout);
+        f.Start();
+        PlayerBody& off = *f.segments[static_cast<std::size_t>(c.inactive)];
+        const engine::SceneObject* piece = off.cornerObject.Get();
+        const Vec3 before = off.GetTransform().Position();
+        off.Object().SetActive(false);
+        f.tw.log.Clear();
+        f.Press(c.key);
+        f.tw.Frames(30);
+        const std::vector<std::string> started = {"Body0start moving", "Body1start moving", "Tailstart moving"};
+        EXPECT_EQ(f.LinesEndingWith("start moving"), started) << c.what;
+        int refused = 0;
+        for (const std::string& line : f.tw.log.Lines())
+            if (line.find("Frame task not started") != std::string::npos) {
+                ++refused;
+                EXPECT_NE(line.find(off.Object().Name()), std::string::npos) << c.what << ": " << line;
+            }
+        EXPECT_EQ(refused, 1) << c.what << ": only the inactive segment's move is refused";
+        EXPECT_TRUE(off.GetTransform().Position().Exactly(before)) << c.what;
+        EXPECT_TRUE(off.GetTransform().LocalScale().Exactly(Vec3::One())) << c.what;
+        ASSERT_EQ(piece != nullptr, c.atBend) << c.what;
+        if (piece) {
+            EXPECT_EQ(piece->Parent(), &off.Object()) << c.what << ": its corner piece stays with it";
+            EXPECT_TRUE(off.inTurn) << c.what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game
