@@ -378,17 +378,35 @@ void World::OnComponentEnabledChanged(Component& c) {
     }
 }
 
+namespace {
+// What queue holds, taken out as a batch; queue is left empty with the room of an earlier
+// batch (spare), so the queues a step fills do not ask the heap again at every step.
+template <class T>
+std::vector<T> TakeBatch(std::vector<T>& queue, std::vector<T>& spare) {
+    std::vector<T> batch;
+    batch.swap(spare);
+    batch.swap(queue);
+    return batch;
+}
+// A batch done with: emptied, its room kept for the next one.
+template <class T>
+void KeepRoom(std::vector<T>& batch, std::vector<T>& spare) {
+    batch.clear();
+    if (batch.capacity() > spare.capacity()) spare.swap(batch);
+}
+}  // namespace
+
 void World::FlushStarts() {
     // Scene starts may create objects whose starts join the queue; run those too.
     while (!pendingStarts.empty()) {
-        std::vector<Ref<Component>> batch;
-        batch.swap(pendingStarts);
+        std::vector<Ref<Component>> batch = TakeBatch(pendingStarts, spareStarts);
         for (auto& r : batch) {
             Component* c = r.Get();
             if (!c || c->started || !c->IsActiveAndEnabled()) continue;
             c->started = true;
             c->OnSceneStart();
         }
+        KeepRoom(batch, spareStarts);
     }
 }
 
@@ -508,17 +526,17 @@ void World::RunFrame() {
 void World::EndOfFrame() {
     // Destruction hooks may mark more objects; keep going until none is left.
     while (!endOfFrameCalls.empty() || !destroyQueue.empty() || !componentDestroyQueue.empty()) {
-        std::vector<std::function<void()>> calls;
-        calls.swap(endOfFrameCalls);
+        std::vector<std::function<void()>> calls = TakeBatch(endOfFrameCalls, spareCalls);
         for (auto& call : calls) call();
-        std::vector<Ref<Component>> comps;
-        comps.swap(componentDestroyQueue);
+        std::vector<Ref<Component>> comps = TakeBatch(componentDestroyQueue, spareComponents);
         for (auto& r : comps)
             if (Component* c = r.Get()) DestroyComponentNow(*c);
-        std::vector<Ref<SceneObject>> objs;
-        objs.swap(destroyQueue);
+        std::vector<Ref<SceneObject>> objs = TakeBatch(destroyQueue, spareObjects);
         for (auto& r : objs)
             if (SceneObject* o = r.Get()) DestroyNow(*o);
+        KeepRoom(objs, spareObjects);
+        KeepRoom(comps, spareComponents);
+        KeepRoom(calls, spareCalls);
     }
     if (pendingLoad) {
         std::string name = *pendingLoad;

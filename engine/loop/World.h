@@ -308,6 +308,10 @@ private:
     std::vector<Ref<SceneObject>> destroyQueue;
     std::vector<std::function<void()>> endOfFrameCalls;
     std::vector<Ref<Component>> componentDestroyQueue;
+    // The room of the queues above as last emptied (see FlushStarts and EndOfFrame).
+    std::vector<Ref<Component>> spareStarts, spareComponents;
+    std::vector<Ref<SceneObject>> spareObjects;
+    std::vector<std::function<void()>> spareCalls;
     std::optional<std::string> pendingLoad;
     SceneBuilder sceneBuilder;
     std::function<void(World&)> renderer;
