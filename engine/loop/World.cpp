@@ -126,8 +126,26 @@ void World::Reparent(SceneObject& obj, SceneObject* parent) {
     if (was != now) OnActiveChanged(obj, now);
 }
 
+void World::TouchType(Component& c) const {
+    const ComponentType& type = *c.type;
+    std::uint64_t fresh = ~type.notOfSlots & ~foundDirty;
+    const std::size_t slots = std::min(foundIsClass.size(), kMarkedSlots);
+    for (std::size_t slot = 0; fresh && slot < slots; ++slot) {
+        const std::uint64_t bit = std::uint64_t{1} << slot;
+        if (!(fresh & bit)) continue;
+        fresh &= ~bit;
+        std::vector<signed char>& kinds = type.kindBySlot;
+        if (slot >= kinds.size()) kinds.resize(slot + 1, -1);
+        if (kinds[slot] < 0) {
+            kinds[slot] = foundIsClass[slot](&c) ? 1 : 0;
+            if (!kinds[slot]) type.notOfSlots |= bit;
+        }
+    }
+    TouchType(type);
+}
+
 void World::TouchSubtree(const SceneObject& obj) const {
-    for (auto& c : obj.components) TouchType(*c->type);
+    for (auto& c : obj.components) TouchType(*c);
     for (auto& ch : obj.children) TouchSubtree(*ch);
 }
 
@@ -138,7 +156,7 @@ Component& World::AddComponent(SceneObject& obj, const ComponentType& type) {
     Component& ref = *c;
     obj.components.push_back(std::move(c));
     HierarchyChanged();
-    TouchType(type);
+    TouchType(ref);
     if (obj.ActiveInHierarchy()) {
         ref.created = true;
         ref.OnCreate();
@@ -330,7 +348,7 @@ void World::Activate(SceneObject& obj) {
     for (std::size_t i = 0; i < obj.components.size(); ++i) {
         if (!obj.ActiveInHierarchy()) return;
         Component* c = obj.components[i].get();
-        TouchType(*c->type);
+        TouchType(*c);
         if (!c->created) {
             c->created = true;
             c->OnCreate();
@@ -349,7 +367,7 @@ void World::Activate(SceneObject& obj) {
 void World::Deactivate(SceneObject& obj) {
     for (std::size_t i = 0; i < obj.components.size(); ++i) {
         Component* c = obj.components[i].get();
-        TouchType(*c->type);
+        TouchType(*c);
         if (c->activated) {
             c->activated = false;
             c->OnDeactivate();
