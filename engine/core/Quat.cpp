@@ -122,24 +122,6 @@ Vec3 Quat::Euler() const {
     return {WrapDegrees(SnapToQuarter(ex)), WrapDegrees(SnapToQuarter(ey)), WrapDegrees(SnapToQuarter(ez))};
 }
 
-Quat Quat::operator*(Quat o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
-            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-    // v' = v + 2w(u x v) + 2u x (u x v), with u the vector part.
-    Vec3 u{x, y, z};
-    Vec3 t = Cross(u, v) * 2.0f;
-    return v + t * w + Cross(u, t);
-}
-
-Quat Quat::Normalized() const {
-    double n = std::sqrt(double(x) * x + double(y) * y + double(z) * z + double(w) * w);
-    if (n < 1e-12) return Identity();
-    return {static_cast<float>(x / n), static_cast<float>(y / n), static_cast<float>(z / n), static_cast<float>(w / n)};
-}
-
 bool Quat::SameRotation(Quat o) const {
     // The turn from this rotation to o: its vector part has length sin(angle / 2).
     // Measured so, the test is as fine as float noise allows (about 0.001 degrees);

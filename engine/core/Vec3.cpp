@@ -27,12 +27,6 @@ std::string Vec3::ToString() const {
     return "(" + FormatCoordinate(x) + ", " + FormatCoordinate(y) + ", " + FormatCoordinate(z) + ")";
 }
 
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-
-Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-
 float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
 
 Vec3 MoveToward(Vec3 current, Vec3 target, float maxDelta) {

@@ -33,7 +33,7 @@ struct Vec3 {
     /// Bitwise-exact comparison, for tests that pin float results.
     constexpr bool Exactly(Vec3 o) const { return x == o.x && y == o.y && z == o.z; }
 
-    float SqrLength() const { return x * x + y * y + z * z; }
+    constexpr float SqrLength() const { return x * x + y * y + z * z; }
     /// Euclidean length, in the same units as the vector.
     float Length() const;
     /// The vector scaled to length 1, or zero when it is shorter than 1e-5.
@@ -45,10 +45,11 @@ struct Vec3 {
 
 constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
 
-float Dot(Vec3 a, Vec3 b);
-Vec3 Cross(Vec3 a, Vec3 b);
+// The small products are inline: every world pose and rotation is made of them.
+constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 /// Component-wise product.
-Vec3 Scale(Vec3 a, Vec3 b);
+constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 float Distance(Vec3 a, Vec3 b);
 /// Moves current toward target by at most maxDelta, landing on target when it is nearer.
 Vec3 MoveToward(Vec3 current, Vec3 target, float maxDelta);

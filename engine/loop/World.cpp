@@ -126,8 +126,26 @@ void World::Reparent(SceneObject& obj, SceneObject* parent) {
     if (was != now) OnActiveChanged(obj, now);
 }
 
+void World::TouchType(Component& c) const {
+    const ComponentType& type = *c.type;
+    std::uint64_t fresh = ~type.notOfSlots & ~foundDirty;
+    const std::size_t slots = std::min(foundIsClass.size(), kMarkedSlots);
+    for (std::size_t slot = 0; fresh && slot < slots; ++slot) {
+        const std::uint64_t bit = std::uint64_t{1} << slot;
+        if (!(fresh & bit)) continue;
+        fresh &= ~bit;
+        std::vector<signed char>& kinds = type.kindBySlot;
+        if (slot >= kinds.size()) kinds.resize(slot + 1, -1);
+        if (kinds[slot] < 0) {
+            kinds[slot] = foundIsClass[slot](&c) ? 1 : 0;
+            if (!kinds[slot]) type.notOfSlots |= bit;
+        }
+    }
+    TouchType(type);
+}
+
 void World::TouchSubtree(const SceneObject& obj) const {
-    for (auto& c : obj.components) TouchType(*c->type);
+    for (auto& c : obj.components) TouchType(*c);
     for (auto& ch : obj.children) TouchSubtree(*ch);
 }
 
@@ -138,7 +156,7 @@ Component& World::AddComponent(SceneObject& obj, const ComponentType& type) {
     Component& ref = *c;
     obj.components.push_back(std::move(c));
     HierarchyChanged();
-    TouchType(type);
+    TouchType(ref);
     if (obj.ActiveInHierarchy()) {
         ref.created = true;
         ref.OnCreate();
@@ -330,7 +348,7 @@ void World::Activate(SceneObject& obj) {
     for (std::size_t i = 0; i < obj.components.size(); ++i) {
         if (!obj.ActiveInHierarchy()) return;
         Component* c = obj.components[i].get();
-        TouchType(*c->type);
+        TouchType(*c);
         if (!c->created) {
             c->created = true;
             c->OnCreate();
@@ -349,7 +367,7 @@ void World::Activate(SceneObject& obj) {
 void World::Deactivate(SceneObject& obj) {
     for (std::size_t i = 0; i < obj.components.size(); ++i) {
         Component* c = obj.components[i].get();
-        TouchType(*c->type);
+        TouchType(*c);
         if (c->activated) {
             c->activated = false;
             c->OnDeactivate();
@@ -378,17 +396,35 @@ void World::OnComponentEnabledChanged(Component& c) {
     }
 }
 
+namespace {
+// What queue holds, taken out as a batch; queue is left empty with the room of an earlier
+// batch (spare), so the queues a step fills do not ask the heap again at every step.
+template <class T>
+std::vector<T> TakeBatch(std::vector<T>& queue, std::vector<T>& spare) {
+    std::vector<T> batch;
+    batch.swap(spare);
+    batch.swap(queue);
+    return batch;
+}
+// A batch done with: emptied, its room kept for the next one.
+template <class T>
+void KeepRoom(std::vector<T>& batch, std::vector<T>& spare) {
+    batch.clear();
+    if (batch.capacity() > spare.capacity()) spare.swap(batch);
+}
+}  // namespace
+
 void World::FlushStarts() {
     // Scene starts may create objects whose starts join the queue; run those too.
     while (!pendingStarts.empty()) {
-        std::vector<Ref<Component>> batch;
-        batch.swap(pendingStarts);
+        std::vector<Ref<Component>> batch = TakeBatch(pendingStarts, spareStarts);
         for (auto& r : batch) {
             Component* c = r.Get();
             if (!c || c->started || !c->IsActiveAndEnabled()) continue;
             c->started = true;
             c->OnSceneStart();
         }
+        KeepRoom(batch, spareStarts);
     }
 }
 
@@ -508,17 +544,17 @@ void World::RunFrame() {
 void World::EndOfFrame() {
     // Destruction hooks may mark more objects; keep going until none is left.
     while (!endOfFrameCalls.empty() || !destroyQueue.empty() || !componentDestroyQueue.empty()) {
-        std::vector<std::function<void()>> calls;
-        calls.swap(endOfFrameCalls);
+        std::vector<std::function<void()>> calls = TakeBatch(endOfFrameCalls, spareCalls);
         for (auto& call : calls) call();
-        std::vector<Ref<Component>> comps;
-        comps.swap(componentDestroyQueue);
+        std::vector<Ref<Component>> comps = TakeBatch(componentDestroyQueue, spareComponents);
         for (auto& r : comps)
             if (Component* c = r.Get()) DestroyComponentNow(*c);
-        std::vector<Ref<SceneObject>> objs;
-        objs.swap(destroyQueue);
+        std::vector<Ref<SceneObject>> objs = TakeBatch(destroyQueue, spareObjects);
         for (auto& r : objs)
             if (SceneObject* o = r.Get()) DestroyNow(*o);
+        KeepRoom(objs, spareObjects);
+        KeepRoom(comps, spareComponents);
+        KeepRoom(calls, spareCalls);
     }
     if (pendingLoad) {
         std::string name = *pendingLoad;

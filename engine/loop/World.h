@@ -227,15 +227,24 @@ private:
     // Each class looked up gets a number of its own, by which its list is found here
     // and its answer per component type is kept (ComponentType::kindBySlot).
     static inline std::size_t foundSlots = 0;
+    // By slot: whether a component is of that slot's class.
+    static inline std::vector<bool (*)(Component*)> foundIsClass;
     template <class T>
     static std::size_t FoundSlot() {
-        static const std::size_t slot = foundSlots++;
+        static const std::size_t slot = [] {
+            foundIsClass.push_back([](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+            return foundSlots++;
+        }();
         return slot;
     }
     static constexpr std::size_t kMarkedSlots = 64;
     /// Components of type came, went, moved or changed activity: the lists that hold or may
     /// hold them are made again when next asked for.
     void TouchType(const ComponentType& type) const { foundDirty |= ~type.notOfSlots; }
+    /// TouchType for c's type, which first learns what c is for the lists it would mark
+    /// afresh: a type no list has met yet (one seen only outside the scenes, or new to
+    /// them) then marks only the lists that may hold it.
+    void TouchType(Component& c) const;
     /// TouchType for every component of obj's subtree (it moved in the hierarchy).
     void TouchSubtree(const SceneObject& obj) const;
     void TouchAll() const { foundDirty = ~std::uint64_t{0}; }
@@ -308,6 +317,10 @@ private:
     std::vector<Ref<SceneObject>> destroyQueue;
     std::vector<std::function<void()>> endOfFrameCalls;
     std::vector<Ref<Component>> componentDestroyQueue;
+    // The room of the queues above as last emptied (see FlushStarts and EndOfFrame).
+    std::vector<Ref<Component>> spareStarts, spareComponents;
+    std::vector<Ref<SceneObject>> spareObjects;
+    std::vector<std::function<void()>> spareCalls;
     std::optional<std::string> pendingLoad;
     SceneBuilder sceneBuilder;
     std::function<void(World&)> renderer;

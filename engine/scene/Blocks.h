@@ -2,10 +2,11 @@
 // Small blocks from free lists kept per thread, for what the scene makes and drops by the
 // dozen at every step of the snake (the anchors behind Refs, frame tasks' coroutine frames
 // and states): a block freed goes on its thread's list for its size and is handed out again
-// from there, so the heap is asked only when none is at hand. Blocks are sized in steps of
-// 64 bytes up to 2 KiB; bigger ones go to the heap. A block once made is never given back,
-// so a run holds at most as many as were ever in use at once. Under AddressSanitizer every block comes from the heap,
-// so that a use after free is still caught.
+// from there, so the heap is asked only when none is at hand, and then for about 4 KiB of
+// them at once. Blocks are sized in steps of 64 bytes up to 2 KiB; bigger ones go to the
+// heap. A block once made is never given back, so a program holds at most as many as were
+// ever in use at once, plus what is left of the latest request for each size. Under
+// AddressSanitizer every block comes from the heap, so that a use after free is still caught.
 #include <cstddef>
 #include <new>
 

@@ -151,6 +151,41 @@ TEST(DispatchList, FindComponentsFollowsTheHierarchyToo) {
     }
 }
 
+// A type that no lookup has met yet, first seen outside the scenes (in the template
+// holder) or coming into them, is learnt for every kept lookup when it is touched: the
+// lists of the classes it is get it, the others keep what they hold.
+TEST(DispatchList, KeptLookupsLearnTypesTheyHaveNotMet) {
+    struct Sub : Probe {};
+    struct Plain : Component {};
+    struct Other : Component {};
+    ProbeWorld tw;
+    tw.registry.Component<Sub>("Sub");
+    tw.registry.Component<Plain>("Plain");
+    tw.registry.Component<Other>("Other");
+    tw.Probed("A");
+    auto names = [](const auto& found) {
+        Lines out;
+        for (auto* c : found) out.push_back(c->Object().Name());
+        return out;
+    };
+    EXPECT_EQ(names(tw.world.FindComponents<Probe>()), (Lines{"A"}));
+    EXPECT_TRUE(tw.world.FindComponents<Plain>().empty());
+
+    SceneObject& held = tw.world.CreateObjectIn(tw.world.TemplateHolder(), "T");
+    held.AddComponent<Sub>();
+    held.AddComponent<Other>();
+    EXPECT_EQ(names(tw.world.FindComponents<Probe>()), (Lines{"A"}));
+
+    tw.world.Copy(held);
+    EXPECT_EQ(names(tw.world.FindComponents<Probe>()), (Lines{"A", "T"}));
+    EXPECT_TRUE(tw.world.FindComponents<Plain>().empty());
+
+    tw.world.CreateObject("P").AddComponent<Plain>();
+    tw.world.CreateObject("S").AddComponent<Sub>();
+    EXPECT_EQ(names(tw.world.FindComponents<Probe>()), (Lines{"A", "T", "S"}));
+    EXPECT_EQ(names(tw.world.FindComponents<Plain>()), (Lines{"P"}));
+}
+
 // A lookup's list is kept across changes that cannot concern it (other types, other
 // lookups made in between), and made again after every one that can, including changes
 // that leave every object as active as it was.
