@@ -14,14 +14,23 @@ namespace game {
 
 using engine::Vec3;
 
-Vec3 PlayerBody::GetCornerAngle(Vec3 targetDirection) const {
+namespace {
+
+// A bend toward the side axis (up, the segment's) shows the piece as drawn, any other
+// its mirror image.
+Vec3 CornerAngle(Vec3 targetDirection, Vec3 up) {
     const float unit = GameManager::Unit();
-    // A bend toward the side axis shows the piece as drawn, any other its mirror image.
-    if (engine::Dot(targetDirection, GetTransform().Up()) > 0.9f * unit * unit) return {0, 0, 0};
+    if (engine::Dot(targetDirection, up) > 0.9f * unit * unit) return {0, 0, 0};
     return {180, 0, 0};
 }
 
-bool PlayerBody::InLevelNamed(const std::string& name) const {
+}  // namespace
+
+Vec3 PlayerBody::GetCornerAngle(Vec3 targetDirection) const {
+    return CornerAngle(targetDirection, GetTransform().Up());
+}
+
+bool PlayerBody::InLevelNamed(std::string_view name) const {
     // A level built from its file holds the snake one object deeper, in a group of
     // its own, under the level named in the file, under its slot: so the name is
     // looked for on every object from the segment's parent up to the slot (or the root).
@@ -85,8 +94,10 @@ void PlayerBody::DressPlaced(engine::SceneObject& piece, engine::SpriteRenderer*
     // SetPosition, SetRotation and Rotate would leave, written once each.
     engine::Transform& t = piece.GetTransform();
     const engine::Transform* parent = t.Parent();
-    const engine::Quat turn = GetTransform().Rotation().Normalized();
-    const Vec3 angle = GetCornerAngle(direction);
+    // The segment's turn, read once for both its up axis and the piece's turn.
+    const engine::Quat segment = GetTransform().Rotation();
+    const engine::Quat turn = segment.Normalized();
+    const Vec3 angle = CornerAngle(direction, segment * Vec3::Up());
     t.SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
     // GetCornerAngle gives one of two turns: each is worked out once.
     static const engine::Quat asDrawn = engine::Quat::FromEuler({0, 0, 0});
