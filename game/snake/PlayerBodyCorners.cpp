@@ -24,6 +24,14 @@ Vec3 CornerAngle(Vec3 targetDirection, Vec3 up) {
     return {180, 0, 0};
 }
 
+// Whether self's segment still lives, for a callback whose action holds self: a callback
+// asks only while its action is set, and self there keeps the anchor this reads, so a
+// plain pointer to it will do (and the check needs no allocation of its own).
+auto SegmentAlive(const engine::Ref<PlayerBody>& self) {
+    const engine::detail::Anchor* anchor = self.RawAnchor().get();
+    return [anchor] { return anchor->object || anchor->component; };
+}
+
 }  // namespace
 
 Vec3 PlayerBody::GetCornerAngle(Vec3 targetDirection) const {
@@ -126,15 +134,12 @@ void PlayerBody::AdoptCorner(engine::SceneObject& piece) { AdoptCorner(piece, Co
 void PlayerBody::AdoptCorner(engine::SceneObject& piece, const CornerPieces::Handle& held) {
     cornerObject = piece;
     engine::Ref<PlayerBody> self(this);
-    // The liveness check reads the segment's anchor through a plain pointer: it is asked
-    // only while the callback's action is set, and the action's own Ref keeps the anchor.
-    const engine::detail::Anchor* anchor = self.RawAnchor().get();
     ClearCorner = engine::Callback(
         [held, self] {
             CornerPieces::Release(held, self.Get());
             self->inTurn = false;
         },
-        [anchor] { return anchor->object || anchor->component; });
+        SegmentAlive(self));
 }
 
 engine::FrameTask PlayerBody::Rotate(Vec3 direction) {
@@ -153,7 +158,7 @@ engine::FrameTask PlayerBody::Rotate(Vec3 direction) {
                 p->GetTransform().SetParent(&self->GetTransform());
             }
         },
-        [self] { return static_cast<bool>(self); });
+        SegmentAlive(self));
     co_await MoveTo(GetTransform().Position() + direction, arrived);
 }
 
