@@ -1,5 +1,6 @@
 // Corner pieces where the snake bends, and the tail's swing into a bend.
 #include <algorithm>
+#include <string>
 
 #include "engine/loop/World.h"
 #include "engine/render/Animator.h"
@@ -116,15 +117,18 @@ void PlayerBody::DressPlaced(engine::SceneObject& piece, engine::SpriteRenderer*
     t.SetLocalRotation((parent ? (parent->Rotation().Inverse() * turn).Normalized() : turn) * bend);
 
     if (anim) {
+        // The triggers' names, made once rather than at every bend.
+        static const std::string idle0 = "Idle0", idle1 = "Idle1", rotate0 = "Rotate0", rotate1 = "Rotate1",
+                                 rightRotate = "RightRotate";
         if (!InLevelNamed("Warm4")) {
             bool idle = !previousBody || previousBody->bodyNo == bodyNo;
-            const char* first = idle ? "Idle0" : "Rotate0";
-            const char* second = idle ? "Idle1" : "Rotate1";
+            const std::string& first = idle ? idle0 : rotate0;
+            const std::string& second = idle ? idle1 : rotate1;
             anim->SetTrigger(bodyNo == 1 ? second : first);
         } else if (angle.Exactly({180, 0, 0})) {
-            anim->SetTrigger("RightRotate");
+            anim->SetTrigger(rightRotate);
         } else {
-            anim->SetTrigger("Rotate0");
+            anim->SetTrigger(rotate0);
         }
     }
 }
