@@ -4,6 +4,7 @@
 // began, by copying, gliding, crawling, turning at a bend or (the tail) swinging in.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Callback.h"
 #include "engine/core/EventList.h"
@@ -110,7 +111,7 @@ private:
     /// built from its file), or nullptr for a root segment.
     engine::SceneObject* Level() const { return Object().Parent(); }
     /// Whether the level the snake lies in is named name.
-    bool InLevelNamed(const std::string& name) const;
+    bool InLevelNamed(std::string_view name) const;
 
     engine::FrameTask MoveToFollow(engine::Vec3 direction, engine::Callback callback);
     engine::FrameTask MoveTo(engine::Vec3 target, engine::Callback callback);

@@ -1,5 +1,6 @@
 // Corner pieces where the snake bends, and the tail's swing into a bend.
 #include <algorithm>
+#include <string>
 
 #include "engine/loop/World.h"
 #include "engine/render/Animator.h"
@@ -14,14 +15,31 @@ namespace game {
 
 using engine::Vec3;
 
-Vec3 PlayerBody::GetCornerAngle(Vec3 targetDirection) const {
+namespace {
+
+// A bend toward the side axis (up, the segment's) shows the piece as drawn, any other
+// its mirror image.
+Vec3 CornerAngle(Vec3 targetDirection, Vec3 up) {
     const float unit = GameManager::Unit();
-    // A bend toward the side axis shows the piece as drawn, any other its mirror image.
-    if (engine::Dot(targetDirection, GetTransform().Up()) > 0.9f * unit * unit) return {0, 0, 0};
+    if (engine::Dot(targetDirection, up) > 0.9f * unit * unit) return {0, 0, 0};
     return {180, 0, 0};
 }
 
-bool PlayerBody::InLevelNamed(const std::string& name) const {
+// Whether self's segment still lives, for a callback whose action holds self: a callback
+// asks only while its action is set, and self there keeps the anchor this reads, so a
+// plain pointer to it will do (and the check needs no allocation of its own).
+auto SegmentAlive(const engine::Ref<PlayerBody>& self) {
+    const engine::detail::Anchor* anchor = self.RawAnchor().get();
+    return [anchor] { return anchor->object || anchor->component; };
+}
+
+}  // namespace
+
+Vec3 PlayerBody::GetCornerAngle(Vec3 targetDirection) const {
+    return CornerAngle(targetDirection, GetTransform().Up());
+}
+
+bool PlayerBody::InLevelNamed(std::string_view name) const {
     // A level built from its file holds the snake one object deeper, in a group of
     // its own, under the level named in the file, under its slot: so the name is
     // looked for on every object from the segment's parent up to the slot (or the root).
@@ -85,8 +103,10 @@ void PlayerBody::DressPlaced(engine::SceneObject& piece, engine::SpriteRenderer*
     // SetPosition, SetRotation and Rotate would leave, written once each.
     engine::Transform& t = piece.GetTransform();
     const engine::Transform* parent = t.Parent();
-    const engine::Quat turn = GetTransform().Rotation().Normalized();
-    const Vec3 angle = GetCornerAngle(direction);
+    // The segment's turn, read once for both its up axis and the piece's turn.
+    const engine::Quat segment = GetTransform().Rotation();
+    const engine::Quat turn = segment.Normalized();
+    const Vec3 angle = CornerAngle(direction, segment * Vec3::Up());
     t.SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
     // GetCornerAngle gives one of two turns: each is worked out once.
     static const engine::Quat asDrawn = engine::Quat::FromEuler({0, 0, 0});
@@ -97,15 +117,18 @@ void PlayerBody::DressPlaced(engine::SceneObject& piece, engine::SpriteRenderer*
     t.SetLocalRotation((parent ? (parent->Rotation().Inverse() * turn).Normalized() : turn) * bend);
 
     if (anim) {
+        // The triggers' names, made once rather than at every bend.
+        static const std::string idle0 = "Idle0", idle1 = "Idle1", rotate0 = "Rotate0", rotate1 = "Rotate1",
+                                 rightRotate = "RightRotate";
         if (!InLevelNamed("Warm4")) {
             bool idle = !previousBody || previousBody->bodyNo == bodyNo;
-            const char* first = idle ? "Idle0" : "Rotate0";
-            const char* second = idle ? "Idle1" : "Rotate1";
+            const std::string& first = idle ? idle0 : rotate0;
+            const std::string& second = idle ? idle1 : rotate1;
             anim->SetTrigger(bodyNo == 1 ? second : first);
         } else if (angle.Exactly({180, 0, 0})) {
-            anim->SetTrigger("RightRotate");
+            anim->SetTrigger(rightRotate);
         } else {
-            anim->SetTrigger("Rotate0");
+            anim->SetTrigger(rotate0);
         }
     }
 }
@@ -115,15 +138,12 @@ void PlayerBody::AdoptCorner(engine::SceneObject& piece) { AdoptCorner(piece, Co
 void PlayerBody::AdoptCorner(engine::SceneObject& piece, const CornerPieces::Handle& held) {
     cornerObject = piece;
     engine::Ref<PlayerBody> self(this);
-    // The liveness check reads the segment's anchor through a plain pointer: it is asked
-    // only while the callback's action is set, and the action's own Ref keeps the anchor.
-    const engine::detail::Anchor* anchor = self.RawAnchor().get();
     ClearCorner = engine::Callback(
         [held, self] {
             CornerPieces::Release(held, self.Get());
             self->inTurn = false;
         },
-        [anchor] { return anchor->object || anchor->component; });
+        SegmentAlive(self));
 }
 
 engine::FrameTask PlayerBody::Rotate(Vec3 direction) {
@@ -142,7 +162,7 @@ engine::FrameTask PlayerBody::Rotate(Vec3 direction) {
                 p->GetTransform().SetParent(&self->GetTransform());
             }
         },
-        [self] { return static_cast<bool>(self); });
+        SegmentAlive(self));
     co_await MoveTo(GetTransform().Position() + direction, arrived);
 }
 
