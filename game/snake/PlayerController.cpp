@@ -71,6 +71,9 @@ void PlayerController::OnSceneStart() {
     initiating = false;
     moved = false;
     allComplete = true;
+    // The covering check looks up the pad and the controls once and keeps them: done here,
+    // in the frame that sets the level up, the level's first step does not pay for it.
+    KeyMayStep(GetWorld(), Vec3::Right());
 }
 
 void PlayerController::AddBody(PlayerBody& body) {
