@@ -1,6 +1,7 @@
 #include "game/snake/PlayerController.h"
 
 #include <iterator>
+#include <span>
 
 #include "engine/core/Guides.h"
 #include "engine/core/Log.h"
@@ -70,6 +71,9 @@ void PlayerController::OnSceneStart() {
     initiating = false;
     moved = false;
     allComplete = true;
+    // The covering check looks up the pad and the controls once and keeps them: done here,
+    // in the frame that sets the level up, the level's first step does not pay for it.
+    KeyMayStep(GetWorld(), Vec3::Right());
 }
 
 void PlayerController::AddBody(PlayerBody& body) {
@@ -179,10 +183,12 @@ void PlayerController::MoveForwad(Vec3 direction) {
     // Not AtRest: a press (by button) while segments still follow is let through.
     if (moving || !allComplete || isFalling) return;
     if (-engine::Dot(direction, facing) >= unit) return;
-    // A wall ahead refuses the step; else what lies ahead may be a box to push. Both
-    // ask the world as it stands, so they share one sync.
-    const engine::Ray ahead[] = {{p.x, p.y, direction.x, direction.y, unit, wallMask},
-                                 {p.x, p.y, direction.x, direction.y, unit, pushMask}};
+    // A wall ahead refuses the step; else what lies ahead may be a box to push, and the
+    // food check reads the food near the target. All ask the world as it stands, and
+    // nothing on the food layers changes before the food check: they share one sync.
+    engine::Ray ahead[2 + foodRayCount] = {{p.x, p.y, direction.x, direction.y, unit, wallMask},
+                                           {p.x, p.y, direction.x, direction.y, unit, pushMask}};
+    FoodRays(p, direction, std::span(ahead).subspan<2, foodRayCount>());
     engine::RayHit found[std::size(ahead)];
     GetWorld().GetPhysics().RayCasts(ahead, found);
     if (found[0]) return;
@@ -216,7 +222,7 @@ void PlayerController::MoveForwad(Vec3 direction) {
     moving = true;
     if (GuideManager* guide = GuideManager::Instance()) guide->DestroySign();
     BackupStep();
-    if (engine::RayHit food = DetectFood(p, direction)) {
+    if (engine::RayHit food = DetectFood(std::span<const engine::RayHit>(found).subspan<2, foodRayCount>())) {
         if (auto* anim = animationController.Get()) anim->SetTrigger("Eat");
         Eat();
         if (engine::SceneObject* f = food.object.Get()) GetWorld().Destroy(*f);

@@ -2,7 +2,9 @@
 // The snake's head and the coordinator of the whole snake: it owns the chain of
 // segments, reads the keyboard, decides whether a step may start, glides or
 // turns, hands the step to the first segment and learns when the step is over.
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -130,9 +132,13 @@ private:
 
     void MoveComplete();
     void AllComplete();
+    /// The food check's rays: the four around the step's target, then the one a cell
+    /// from `from` along direction.
+    static constexpr std::size_t foodRayCount = 5;
+    void FoodRays(engine::Vec3 from, engine::Vec3 direction, std::span<engine::Ray, foodRayCount> rays) const;
     /// Shows whether food lies next to the step's target, and returns the food the step
-    /// eats: the first on the ray one cell from `from` along direction.
-    engine::RayHit DetectFood(engine::Vec3 from, engine::Vec3 direction);
+    /// eats (the first on the ray ahead), from the hits of FoodRays.
+    engine::RayHit DetectFood(std::span<const engine::RayHit, foodRayCount> hits);
     void StepEnd();
     /// The fall of a declared-falling snake for one physics step, and the loss.
     void Fall();

@@ -140,20 +140,19 @@ void PlayerController::UnifyAll() {
         if (b) b->UnitifyPosition();
 }
 
-engine::RayHit PlayerController::DetectFood(Vec3 from, Vec3 direction) {
+void PlayerController::FoodRays(Vec3 from, Vec3 direction, std::span<engine::Ray, foodRayCount> rays) const {
     // The food around the target only changes the head's look; the food ahead is what
-    // the step eats. Nothing moves between these casts, so one sync serves them all.
+    // the step eats.
     const float unit = GameManager::Unit();
     const Vec3 t = moveTarget;
-    const engine::Ray rays[] = {
-        {t.x, t.y, 0, 1, unit, foodMask},
-        {t.x, t.y, 0, -1, unit, foodMask},
-        {t.x, t.y, -1, 0, unit, foodMask},
-        {t.x, t.y, 1, 0, unit, foodMask},
-        {from.x, from.y, direction.x, direction.y, unit, foodMask},
-    };
-    engine::RayHit hits[std::size(rays)];
-    GetWorld().GetPhysics().RayCasts(rays, hits);
+    rays[0] = {t.x, t.y, 0, 1, unit, foodMask};
+    rays[1] = {t.x, t.y, 0, -1, unit, foodMask};
+    rays[2] = {t.x, t.y, -1, 0, unit, foodMask};
+    rays[3] = {t.x, t.y, 1, 0, unit, foodMask};
+    rays[4] = {from.x, from.y, direction.x, direction.y, unit, foodMask};
+}
+
+engine::RayHit PlayerController::DetectFood(std::span<const engine::RayHit, foodRayCount> hits) {
     const bool ready = hits[0] || hits[1] || hits[2] || hits[3];
     if (auto* anim = animationController.Get()) anim->SetBool("ReadyToEat", ready);
     return hits[4];
