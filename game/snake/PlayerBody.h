@@ -72,8 +72,9 @@ public:
     /// Starts this segment's part of a step along direction (its task's first frame runs now).
     void MoveAction(engine::Vec3 direction);
 
-    /// The bend: a corner piece in the target cell, then a glide into it.
-    engine::FrameTask Rotate(engine::Vec3 direction);
+    /// The bend: a corner piece in the target cell, then a glide into it (its task's
+    /// first frame runs now).
+    void Rotate(engine::Vec3 direction);
     engine::SceneObject* CreateCorner(engine::Vec3 direction, engine::Vec3 position);
     /// Makes piece this segment's corner piece: cornerObject, and ClearCorner letting it go.
     void AdoptCorner(engine::SceneObject& piece);

@@ -146,8 +146,8 @@ void PlayerBody::AdoptCorner(engine::SceneObject& piece, const CornerPieces::Han
         SegmentAlive(self));
 }
 
-engine::FrameTask PlayerBody::Rotate(Vec3 direction) {
-    if (!nextBody) co_return;
+void PlayerBody::Rotate(Vec3 direction) {
+    if (!nextBody) return;
     inTurn = true;
     const CornerPieces::Handle piece = MakeCorner(GetPreviousDirection(), moveTarget);
     // Until it arrives and turns, the segment's front end reaches past the bend cell:
@@ -163,7 +163,8 @@ engine::FrameTask PlayerBody::Rotate(Vec3 direction) {
             }
         },
         SegmentAlive(self));
-    co_await MoveTo(GetTransform().Position() + direction, arrived);
+    // Started, not awaited by a task of Rotate's own, which would only wait for it.
+    StartTask(MoveTo(GetTransform().Position() + direction, arrived));
 }
 
 engine::FrameTask PlayerBody::FlashSprite(float time, engine::Callback callback) {

@@ -69,7 +69,7 @@ void PlayerBody::MoveAction(Vec3 direction) {
                 ClearCorner.Invoke();
             }
         }
-        StartTask(Rotate(d));
+        Rotate(d);
         return;
     }
     if (PlayerBody* ahead = previousBody.Get()) {
