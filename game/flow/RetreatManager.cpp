@@ -57,6 +57,10 @@ engine::SceneObject* RetreatManager::GetCurrentLevelObject() {
 }
 
 void RetreatManager::RecordStep() {
+    if (PlayerController* head = PlayerController::Instance()) RecordStep(RetreatStep::FoodAhead(*head));
+}
+
+void RetreatManager::RecordStep(const engine::RayHit& food) {
     engine::SceneObject* level = GetCurrentLevelObject();
     PlayerController* head = PlayerController::Instance();
     if (!level || !head) return;
@@ -66,7 +70,7 @@ void RetreatManager::RecordStep() {
         std::vector<std::pair<const engine::ComponentType*, bool>> kinds;
         CollectBoxes(*level, kinds, boxes);
     }
-    reateatSteps.push_back(RetreatStep::Record(*level, *head, boxes, &Object(), std::move(room)));
+    reateatSteps.push_back(RetreatStep::Record(*level, *head, boxes, food, &Object(), std::move(room)));
     room = RetreatStep();
 }
 

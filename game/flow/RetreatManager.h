@@ -25,6 +25,9 @@ public:
     void OnFrame() override;
     /// Records the live level as the current head's step begins.
     void RecordStep();
+    /// The same, with food the hit of RetreatStep::FoodAhead as the head's own checks
+    /// already cast it.
+    void RecordStep(const engine::RayHit& food);
     /// Takes one step back for one retreat chance, or opens the store when it cannot.
     void Retreat() { StepBack(); }
     /// Retreat, telling whether a step was taken back (false: the store opened instead).

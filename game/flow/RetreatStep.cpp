@@ -68,9 +68,16 @@ bool RetreatStep::Fits(std::size_t segmentCount, std::size_t siblingCount, std::
            boxes.capacity() >= boxCount;
 }
 
+engine::RayHit RetreatStep::FoodAhead(PlayerController& head) {
+    // The ray of the head's own food check, which eats what it hits.
+    const Vec3 p = head.GetTransform().Position();
+    const Vec3 d = head.moveDirection / GameManager::Unit();
+    return head.GetWorld().GetPhysics().RayCast(p.x, p.y, d.x, d.y, GameManager::Unit(), head.foodMask);
+}
+
 RetreatStep RetreatStep::Record(SceneObject& level, PlayerController& head,
-                                const std::vector<engine::Ref<PushableObject>>& boxes, SceneObject* holder,
-                                RetreatStep room) {
+                                const std::vector<engine::Ref<PushableObject>>& boxes, const engine::RayHit& food,
+                                SceneObject* holder, RetreatStep room) {
     RetreatStep s = std::move(room);
     s.level = level;
     s.head = head;
@@ -135,12 +142,9 @@ RetreatStep RetreatStep::Record(SceneObject& level, PlayerController& head,
                            box->falling, box->started});
     }
 
-    // The food the step eats: the head's own food check casts this same ray right after.
-    const Vec3 p = ht.Position();
-    const Vec3 d = head.moveDirection / GameManager::Unit();
-    engine::World& world = level.GetWorld();
-    if (engine::RayHit hit = world.GetPhysics().RayCast(p.x, p.y, d.x, d.y, GameManager::Unit(), head.foodMask)) {
-        SceneObject* eaten = hit.object.Get();
+    if (food) {
+        engine::World& world = level.GetWorld();
+        SceneObject* eaten = food.object.Get();
         SceneObject* parent = eaten ? eaten->Parent() : nullptr;
         if (parent) {
             s.food.original = eaten;

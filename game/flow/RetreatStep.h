@@ -9,6 +9,7 @@
 
 #include "engine/core/Quat.h"
 #include "engine/core/Vec3.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "game/snake/CornerPieces.h"
@@ -22,11 +23,14 @@ class PushableObject;
 class RetreatStep {
 public:
     /// The level as the head's step begins, before anything of it moves. boxes are the
-    /// level's boxes; a copy of the food the step will eat goes, switched off, under holder.
-    /// The record is written into room, an empty record (one made ready by Prepare, say).
+    /// level's boxes; food is what FoodAhead finds, the food the step will eat, a copy of
+    /// which goes, switched off, under holder. The record is written into room, an empty
+    /// record (one made ready by Prepare, say).
     static RetreatStep Record(engine::SceneObject& level, PlayerController& head,
-                              const std::vector<engine::Ref<PushableObject>>& boxes, engine::SceneObject* holder,
-                              RetreatStep room);
+                              const std::vector<engine::Ref<PushableObject>>& boxes, const engine::RayHit& food,
+                              engine::SceneObject* holder, RetreatStep room);
+    /// The food the head's step will eat: the hit of a ray one cell along its step.
+    static engine::RayHit FoodAhead(PlayerController& head);
 
     /// Makes this empty record ready to hold a snake of up to segments pieces among up to
     /// siblings objects, and up to boxes boxes, without asking the heap for more.

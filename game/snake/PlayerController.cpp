@@ -221,7 +221,7 @@ void PlayerController::MoveForwad(Vec3 direction) {
     allComplete = false;
     moving = true;
     if (GuideManager* guide = GuideManager::Instance()) guide->DestroySign();
-    BackupStep();
+    BackupStep(found[2 + foodRayCount - 1]);
     if (engine::RayHit food = DetectFood(std::span<const engine::RayHit>(found).subspan<2, foodRayCount>())) {
         if (auto* anim = animationController.Get()) anim->SetTrigger("Eat");
         Eat();
@@ -257,11 +257,13 @@ void PlayerController::StepEnd() {
     engine::Log("end of all complete callback");
 }
 
-void PlayerController::BackupStep() {
+void PlayerController::BackupStep() { BackupStep(RetreatStep::FoodAhead(*this)); }
+
+void PlayerController::BackupStep(const engine::RayHit& food) {
     // The record holds the chain and every piece's values, not a copy of the level: the
     // corner pieces need not be hidden while it is taken, and it keeps initBodies as it
     // stood before the step.
-    if (RetreatManager* retreat = RetreatManager::Instance()) retreat->RecordStep();
+    if (RetreatManager* retreat = RetreatManager::Instance()) retreat->RecordStep(food);
     initBodies = bodies;
     instance = this;
 }

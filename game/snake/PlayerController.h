@@ -91,6 +91,8 @@ public:
     static constexpr int repeatFrames = 12;
     /// The undo record of the step, taken before anything of it moves.
     void BackupStep();
+    /// The same, with food what the step's food ray ahead hit.
+    void BackupStep(const engine::RayHit& food);
     /// Back at rest as a head just set up: no step, fall, teleport, listener or kept
     /// request left (an undo calls this before it puts the snake back).
     void ComeToRest();
