@@ -278,8 +278,11 @@ SceneObject& World::CopyTo(const SceneObject& source, SceneObject* parent, Scene
         for (auto& field : src->type->fields) field.copy(*src, *dst, map);
     SceneObject& ref = *root;
     Attach(std::move(root), parent, scene);
-    if (position) ref.transform.SetPosition(*position);
-    if (rotation) ref.transform.SetRotation(*rotation);
+    if (position && rotation) ref.transform.SetPositionAndRotation(*position, *rotation);
+    else if (position)
+        ref.transform.SetPosition(*position);
+    else if (rotation)
+        ref.transform.SetRotation(*rotation);
     if (ref.ActiveInHierarchy()) Activate(ref);
     return ref;
 }

@@ -215,6 +215,7 @@ public:
     void Reparent(SceneObject& obj, SceneObject* parent);
 
 private:
+    friend class SceneObject;  // reads hierarchyVersion in place
     // The components of one class among ActiveComponents, kept (as T*) until a change
     // that may concern them: a lookup made every frame or at every press walks the scene
     // only after components of a type that is (or may be) a T came, went, moved in the

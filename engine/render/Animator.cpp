@@ -111,8 +111,8 @@ void Animator::EnterState(int index) {
     ApplySprite();
     // Indexed, with copies, and the tables held: a listener may switch state or
     // controller under us.
-    const std::shared_ptr<const Tables> held = tables;
-    const std::vector<TimedEvent>& events = held->eventsByState[index];
+    const std::shared_ptr<const Tables> held = HeldTables();
+    const std::vector<TimedEvent>& events = tables->eventsByState[index];
     for (std::size_t k = 0; k < events.size(); ++k) {
         if (events[k].time > timeSlack) break;
         std::string name = events[k].name;
@@ -136,8 +136,8 @@ void Animator::Evaluate() {
     unsigned bindAtStart = bindSerial;
     // Each transition at most once per evaluation: chains settle, loops cannot spin. The
     // marks fit in one word for any controller of up to 64 transitions (all of ours).
-    const std::shared_ptr<const Tables> held = tables;
-    const std::vector<Transition>& transitions = held->transitions;
+    const std::shared_ptr<const Tables> held = HeldTables();
+    const std::vector<Transition>& transitions = tables->transitions;
     const std::size_t count = transitions.size();
     std::uint64_t takenBits = 0;
     std::vector<bool> takenMore(count > 64 ? count : 0, false);
@@ -211,8 +211,8 @@ void Animator::FireEventsBetween(double from, double to) {
     int s = state;
     double length = Length(s);
     bool loops = bound->states[s].loop;
-    const std::shared_ptr<const Tables> held = tables;
-    const std::vector<TimedEvent>& events = held->eventsByState[s];
+    const std::shared_ptr<const Tables> held = HeldTables();
+    const std::vector<TimedEvent>& events = tables->eventsByState[s];
     long long firstLoop = loops ? static_cast<long long>(std::floor(from / length)) : 0;
     long long lastLoop = loops ? static_cast<long long>(std::floor((to + timeSlack) / length)) : 0;
     for (long long loop = firstLoop; loop <= lastLoop; ++loop) {

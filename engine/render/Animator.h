@@ -90,6 +90,10 @@ private:
         int first = 0;  // the default state
     };
     static std::shared_ptr<const Tables> TablesOf(const AnimatorControllerAsset& c);
+    // The tables, held for the length of a call that may run listeners: one may bind
+    // another controller, which drops them. Without listeners nothing can, and the
+    // count is not touched (an animator is evaluated every frame).
+    std::shared_ptr<const Tables> HeldTables() const { return listeners.empty() ? nullptr : tables; }
 
     void EnsureBound();
     void Bind();

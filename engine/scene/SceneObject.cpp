@@ -8,6 +8,7 @@ namespace engine {
 
 SceneObject::SceneObject(World& w, std::string n)
     : world(&w),
+      hierarchyVersion(&w.hierarchyVersion),
       name(std::move(n)),
       anchor(std::allocate_shared<detail::Anchor>(BlockAllocator<detail::Anchor>())),
       transform(*this) {
@@ -25,9 +26,8 @@ void* SceneObject::operator new(std::size_t size) { return AllocateBlock(size); 
 
 void SceneObject::operator delete(void* p, std::size_t size) noexcept { FreeBlock(p, size); }
 
-bool SceneObject::ActiveInHierarchy() const {
-    unsigned long long version = world->HierarchyVersion();
-    if (activeVersion == version) return activeCached;
+bool SceneObject::ActiveInHierarchyNow() const {
+    unsigned long long version = *hierarchyVersion;
     // The parent's answer is cached too, so a whole level costs one step per object.
     bool active = activeSelf && (parent ? parent->ActiveInHierarchy() : scene && scene->Live());
     activeCached = active;

@@ -76,7 +76,11 @@ public:
     bool ActiveSelf() const { return activeSelf; }
     /// Active itself, all its ancestors active, and in a loaded scene. Kept until
     /// the world's hierarchy changes (World::HierarchyVersion).
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const {
+        // The answer kept for the hierarchy as it stands is read without a call.
+        if (activeVersion == *hierarchyVersion) return activeCached;
+        return ActiveInHierarchyNow();
+    }
     /// Changing what is active in the hierarchy runs the creation and activation hooks at once.
     void SetActive(bool value);
     /// Marked for destruction at the end of this frame.
@@ -150,7 +154,10 @@ private:
     friend class Transform;
     friend class Scene;
 
+    bool ActiveInHierarchyNow() const;
+
     World* world;
+    const unsigned long long* hierarchyVersion;  // the world's (World::HierarchyVersion)
     std::string name;
     std::string tag;
     int layer = 0;

@@ -32,13 +32,24 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 scale = LossyScale();
     owner->GetWorld().Reparent(*owner, parent ? &parent->Object() : nullptr);
     if (worldPositionStays) {
-        SetPosition(pos);
-        SetRotation(rot);
-        Vec3 ps = Parent() ? Parent()->LossyScale() : Vec3::One();
+        const Transform* p = Parent();
+        SetLocalPose(p, pos, rot);
+        Vec3 ps = p ? p->LossyScale() : Vec3::One();
         localScale = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                       ps.z != 0 ? scale.z / ps.z : scale.z};
         Touch();
     }
+}
+
+void Transform::SetLocalPose(const Transform* p, Vec3 world, Quat rotation) {
+    localPosition = p ? p->InverseTransformPoint(world) : world;
+    Quat q = rotation.Normalized();
+    localRotation = p ? (p->Rotation().Inverse() * q).Normalized() : q;
+}
+
+void Transform::SetPositionAndRotation(Vec3 world, Quat rotation) {
+    SetLocalPose(Parent(), world, rotation);
+    Touch();
 }
 
 Vec3 Transform::Position() const {

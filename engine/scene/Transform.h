@@ -63,6 +63,8 @@ public:
     void SetPosition(Vec3 world);
     Quat Rotation() const;
     void SetRotation(Quat world);
+    /// SetPosition and SetRotation as one change: the parent's pose is read once.
+    void SetPositionAndRotation(Vec3 world, Quat rotation);
     /// World rotation as Euler angles in degrees, each in [0, 360).
     Vec3 EulerAngles() const { return Rotation().Euler(); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::FromEuler(degrees)); }
@@ -92,6 +94,8 @@ private:
     /// True when the world value kept with stamp `at` still holds.
     bool Kept(std::uint64_t at, unsigned bit) const;
     std::uint64_t PoseNow() const;
+    /// The local position and rotation that put this object at a world pose under p (no stamp).
+    void SetLocalPose(const Transform* p, Vec3 world, Quat rotation);
     SceneObject* owner;
     std::uint64_t changedAt = 0;
     Vec3 localPosition;

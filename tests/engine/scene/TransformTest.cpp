@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "support/TestWorld.h"
 
@@ -158,6 +159,37 @@ TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalValues) {
         EXPECT_EQ(obj.GetScene(), &tw.world.ActiveScene());
         EXPECT_EQ(obj.GetTransform().Position(), before);
     }
+}
+
+// Setting both at once is the two settings one after the other, to the bit, wherever
+// the object sits: under a turned, scaled chain as at a scene root.
+TEST(Transform, PositionAndRotationTogetherMatchTheTwoSettings) {
+    TestWorld tw;
+    SceneObject& grand = tw.Create("Grand");
+    grand.GetTransform().SetLocalPosition({1.3f, -0.7f, 0});
+    grand.GetTransform().SetLocalEulerAngles({0, 0, 37});
+    grand.GetTransform().SetLocalScale({2, 0.5f, 1});
+    SceneObject& parent = tw.Create("Parent", &grand);
+    parent.GetTransform().SetLocalPosition({0.4f, 1.1f, 0});
+    parent.GetTransform().SetLocalEulerAngles({0, 0, 250});
+    SceneObject* parents[] = {nullptr, &grand, &parent};
+    const Vec3 positions[] = {{0.6f, 0.2f, 0}, {-3.1f, 7.9f, 0.5f}};
+    const Vec3 angles[] = {{0, 0, 90}, {10, 20, 33}};
+    for (SceneObject* under : parents)
+        for (Vec3 p : positions)
+            for (Vec3 e : angles) {
+                SceneObject& apart = tw.Create("Apart", under);
+                SceneObject& together = tw.Create("Together", under);
+                const Quat q = Quat::FromEuler(e);
+                apart.GetTransform().SetPosition(p);
+                apart.GetTransform().SetRotation(q);
+                together.GetTransform().SetPositionAndRotation(p, q);
+                SCOPED_TRACE((under ? under->Name() : std::string("root")) + " " + p.ToString() + " " + e.ToString());
+                EXPECT_TRUE(together.GetTransform().LocalPosition().Exactly(apart.GetTransform().LocalPosition()));
+                const Quat a = apart.GetTransform().LocalRotation(), b = together.GetTransform().LocalRotation();
+                EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w);
+                EXPECT_TRUE(together.GetTransform().Position().Exactly(apart.GetTransform().Position()));
+            }
 }
 
 TEST(Transform, QuarterTurnsThroughParentsAndRepeatedTurnsReadBackExactly) {
