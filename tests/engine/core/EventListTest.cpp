@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,6 +128,71 @@ TEST(EventList, CopiesStartEmptyAndMovesKeepTheListeners) {
     EXPECT_EQ(calls, 21);
 }
 
+TEST(EventList, ARemovedListenerLetsGoOfItsCapturesAtOnce) {
+    // Whether dropped or kept for a later Add, a listener gone from the list holds nothing.
+    auto token = std::make_shared<int>(0);
+    EventList list;
+    int a = list.Add([token] {});
+    list.Add([token] {});
+    list.Remove(a);
+    EXPECT_EQ(token.use_count(), 2);
+    list.RemoveAll();
+    EXPECT_EQ(token.use_count(), 1);
+    std::string order;
+    list.Add([&] { order += "x"; });
+    list.Add([&] { order += "y"; });
+    list.Add([&] { order += "z"; });
+    list.Invoke();
+    EXPECT_EQ(order, "xyz");
+
+    // One removed while an invocation runs it is let go once that invocation is done.
+    list.RemoveAll();
+    list.Add([&list, token] { list.RemoveAll(); });
+    list.Invoke();
+    EXPECT_EQ(token.use_count(), 1);
+}
+
+TEST(InlineFunction, CopiesAndMovesKeepTheirOwnTargets) {
+    // A small target lives in the function, a large one on the heap: both must copy,
+    // move and end alike, each copy calling its own target's state.
+    using Fn = InlineFunction<int(), 24>;
+    auto token = std::make_shared<int>(0);
+    struct Case {
+        const char* name;
+        Fn make;
+    };
+    std::array<char, 64> big{};
+    Case cases[] = {
+        {"held inline", [token, n = 0]() mutable { return ++n; }},
+        {"held on the heap", [token, big, n = 0]() mutable { return ++n + big[0]; }},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long held = token.use_count();
+        Fn& f = c.make;
+        EXPECT_EQ(f(), 1);
+        Fn copy = f;
+        EXPECT_EQ(copy(), 2);
+        EXPECT_EQ(f(), 2) << "a copy counts on its own";
+        Fn moved = std::move(copy);
+        EXPECT_FALSE(copy);
+        EXPECT_EQ(moved(), 3);
+        copy = moved;
+        moved = nullptr;
+        EXPECT_FALSE(moved);
+        EXPECT_EQ(copy(), 4);
+        copy = std::move(f);
+        EXPECT_EQ(copy(), 3);
+        EXPECT_THROW(moved(), std::bad_function_call);
+        EXPECT_EQ(token.use_count(), held) << "one target left, each other one ended once";
+    }
+    EXPECT_EQ(token.use_count(), 1);
+
+    EXPECT_FALSE(Fn(std::function<int()>())) << "an empty std::function makes an empty one";
+    EXPECT_FALSE(Fn(static_cast<int (*)()>(nullptr)));
+    EXPECT_EQ(Fn(std::function<int()>([] { return 7; }))(), 7);
+}
+
 TEST(Callback, EmptyOrDeadCallbacksDoNothing) {
     int calls = 0;
     Callback empty;
@@ -151,6 +219,10 @@ TEST(Callback, EmptyOrDeadCallbacksDoNothing) {
     EXPECT_TRUE(always.Empty());
     always();
     EXPECT_EQ(calls, 2);
+
+    Callback fromEmpty{std::function<void()>()};
+    EXPECT_TRUE(fromEmpty.Empty());
+    fromEmpty();
 }
 
 }  // namespace
