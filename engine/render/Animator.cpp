@@ -143,18 +143,13 @@ void Animator::Evaluate() {
     const std::vector<Transition>& transitions = tables->transitions;
     const std::size_t count = transitions.size();
     std::uint64_t takenBits = 0;
-    std::vector<bool> takenMore;
-    if (count > 64) takenMore.assign(count, false);
+    std::vector<bool> takenMore(count > 64 ? count : 0, false);
     auto taken = [&](std::size_t i) { return count > 64 ? takenMore[i] : ((takenBits >> i) & 1) != 0; };
     bool moved = true;
     while (moved) {
         moved = false;
         for (std::size_t i = 0; i < count; ++i) {
-            // Most transitions leave from another state: that test, Allows' first, is made
-            // here without a call.
-            const Transition& at = transitions[i];
-            if (at.from < 0 ? at.to == state : at.from != state) continue;
-            if (taken(i) || !Allows(at)) continue;
+            if (taken(i) || !Allows(transitions[i])) continue;
             if (count > 64) takenMore[i] = true;
             else
                 takenBits |= std::uint64_t{1} << i;
