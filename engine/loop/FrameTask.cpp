@@ -112,7 +112,8 @@ TaskHandle TaskScheduler::Start(Component& owner, FrameTask task) {
     s->counted = true;
     ++owner.ownedTasks;
     tasks.push_back(s);
-    Resume(s);
+    // Its owner was found active just above: the first stretch runs without asking again.
+    Run(s, owner);
     return TaskHandle(std::move(s));
 }
 
@@ -122,6 +123,10 @@ void TaskScheduler::Resume(const detail::TaskRef& s) {
         Finish(*s);
         return;
     }
+    Run(s, *owner);
+}
+
+void TaskScheduler::Run(const detail::TaskRef& s, Component& owner) {
     s->wait = detail::TaskWait::None;
     s->awaited.reset();
     s->running = true;
@@ -134,7 +139,7 @@ void TaskScheduler::Resume(const detail::TaskRef& s) {
         } catch (const std::exception& e) {
             what = e.what();
         } catch (...) {}
-        Log("Frame task on \"" + owner->Object().Path() + "\" ended by an error: " + what);
+        Log("Frame task on \"" + owner.Object().Path() + "\" ended by an error: " + what);
     }
     if (s->error || s->stopRequested || s->handle.done()) Finish(*s);
 }

@@ -218,6 +218,8 @@ private:
     friend struct TaskHandle::Awaiter;
     friend class TaskHandle;
     void Resume(const detail::TaskRef& s);
+    /// Resume once owner (s's, alive and active) has been checked.
+    void Run(const detail::TaskRef& s, Component& owner);
     void Finish(detail::TaskState& s);
     void Stop(const detail::TaskRef& s);
     bool Due(const detail::TaskState& s) const;

@@ -117,10 +117,18 @@ std::unique_ptr<SceneObject> World::Detach(SceneObject& obj) {
 void World::Reparent(SceneObject& obj, SceneObject* parent) {
     for (SceneObject* p = parent; p; p = p->parent) assert(p != &obj && "an object cannot be its own ancestor");
     bool was = obj.ActiveInHierarchy();
+    // Asked before the move, while the answers up the new parent's line are likely still
+    // kept: taking obj out and putting it below parent changes nothing above obj, so the
+    // answer holds afterwards, and the walk of obj's subtree need not go up that line again.
+    const bool parentActive = parent && parent->ActiveInHierarchy();
     Scene* scene = parent ? nullptr : obj.GetScene();
     if (!scene && !parent) scene = &ActiveScene();
     auto owned = Detach(obj);
     Attach(std::move(owned), parent, scene);
+    if (parent) {
+        parent->activeCached = parentActive;
+        parent->activeVersion = hierarchyVersion;
+    }
     bool now = obj.ActiveInHierarchy();
     if (was && now) TouchSubtree(obj);  // in a new place of the hierarchy order
     if (was != now) OnActiveChanged(obj, now);

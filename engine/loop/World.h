@@ -9,6 +9,7 @@
 //   5. rendering;
 //   6. end of frame: destruction of marked objects, then a requested scene load.
 // Scene-start steps run before a component's first physics-step or frame callback.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -134,6 +135,22 @@ public:
         out.reserve(found.size());
         for (void* t : found) out.push_back(static_cast<T*>(t));
         return out;
+    }
+    /// The list FindComponents copies, as the world keeps it: valid until the hierarchy
+    /// next changes, so only for a walk whose steps change nothing in it.
+    template <class T>
+    class FoundList {
+    public:
+        explicit FoundList(const std::vector<void*>& items_) : items(&items_) {}
+        std::size_t size() const { return items->size(); }
+        T* operator[](std::size_t i) const { return static_cast<T*>((*items)[i]); }
+
+    private:
+        const std::vector<void*>* items;
+    };
+    template <class T>
+    FoundList<T> FindComponentsInPlace() const {
+        return FoundList<T>(Found<T>());
     }
     template <class T>
     T* FindComponent() const {

@@ -88,7 +88,10 @@ void Animator::Bind() {
     ++bindSerial;
     // A listener's loop over the old state's events stops here, whatever comes bound.
     ++stateSerial;
-    tables.reset();
+    // A piece shown again rebinds the controller it had: the tables it holds are still
+    // that controller's, and are kept rather than dropped and shared again.
+    const bool sameTables = bound && tables && bound->resolved.tables.get() == static_cast<const void*>(tables.get());
+    if (!sameTables) tables.reset();
     triggers.Assign(0);
     bools.Assign(0);
     state = -1;
@@ -96,7 +99,7 @@ void Animator::Bind() {
     if (!bound) return;
 
     const AnimatorControllerAsset& c = *bound;
-    tables = TablesOf(c);
+    if (!sameTables) tables = TablesOf(c);
     triggers.Assign(c.triggers.size());
     bools.Assign(c.bools.size());
     EnterState(tables->first);

@@ -120,7 +120,8 @@ private:
         void Assign(std::size_t n) {
             count = n;
             bits = 0;
-            more.assign(n > 64 ? n : 0, false);
+            // Left alone while both sizes fit the word: a rebind asks nothing of the vector.
+            if (n > 64 || !more.empty()) more.assign(n > 64 ? n : 0, false);
         }
         bool operator[](std::size_t i) const { return count > 64 ? more[i] : ((bits >> i) & 1) != 0; }
         void Set(std::size_t i, bool value) {

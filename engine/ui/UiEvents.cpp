@@ -1,5 +1,6 @@
 #include "engine/ui/UiEvents.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -9,12 +10,14 @@
 namespace engine {
 
 UiElement* PressTarget(const World& world, float x, float y) {
-    std::vector<UiElement*> elements = world.FindComponents<UiElement>();
+    // The world's own list, read in place: nothing below changes the hierarchy, and a
+    // press (or the covering check of every step) asks the heap for no copy of it.
+    const World::FoundList<UiElement> elements = world.FindComponentsInPlace<UiElement>();
     // Hierarchy order is drawing order: the last element under the point is on top.
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        UiElement* e = *it;
+    for (std::size_t i = elements.size(); i-- > 0;) {
+        UiElement* e = elements[i];
         if (!e->IsActiveAndEnabled() || !e->Rect().Contains(x, y)) continue;
-        if (auto* b = dynamic_cast<Button*>(e)) {
+        if (auto* b = ComponentAs<Button>(e)) {
             if (b->Pressable()) return b;
             continue;
         }

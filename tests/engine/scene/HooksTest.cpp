@@ -141,6 +141,24 @@ TEST(Hooks, FollowCreationActivationAndTheFrame) {
              b.GetTransform().SetParent(&on.GetTransform());
          },
          {"A:Create", "A:Activate", "A:Deactivate", "A:Activate", "B:Create", "B:Activate"}},
+        {"moving below a grandchild follows the activity of the whole line above it",
+         [](ProbeWorld& tw) {
+             SceneObject& off = tw.Create("Off");
+             SceneObject& offKid = tw.Create("OffKid", &off);
+             SceneObject& on = tw.Create("On");
+             SceneObject& onKid = tw.Create("OnKid", &on);
+             off.SetActive(false);
+             Probe& a = tw.Probed("A");
+             a.GetTransform().SetParent(&offKid.GetTransform());
+             a.GetTransform().SetParent(&onKid.GetTransform());
+             off.SetActive(true);
+             // Active to active: no hook runs, and the new line is still asked about afterwards.
+             a.GetTransform().SetParent(&offKid.GetTransform());
+             off.SetActive(false);
+             a.GetTransform().SetParent(&onKid.GetTransform());
+             on.SetActive(false);
+         },
+         {"A:Create", "A:Activate", "A:Deactivate", "A:Activate", "A:Deactivate", "A:Activate", "A:Deactivate"}},
         {"an object that deactivates itself on creation is not activated",
          [](ProbeWorld& tw) {
              tw.journal.react = [](Probe& p, std::string_view hook) {
