@@ -99,22 +99,20 @@ void PlayerBody::DressPlaced(engine::SceneObject& piece, engine::SpriteRenderer*
         r->sortingOrder = GameManager::PlayerLayer() + 1;
         r->maskInteraction = engine::MaskInteraction::VisibleOutsideMask;
     }
-    // At position, turned as the segment is and then by the bend's angle: the local pose
-    // SetPosition, SetRotation and Rotate would leave, written once each.
+    // At position, turned as the segment is and then by the bend's angle, as SetPosition,
+    // SetRotation and Rotate would leave it, with the parent's pose read once.
     engine::Transform& t = piece.GetTransform();
-    const engine::Transform* parent = t.Parent();
     // The segment's turn, read once for both its up axis and the piece's turn.
     const engine::Quat segment = GetTransform().Rotation();
-    const engine::Quat turn = segment.Normalized();
     const Vec3 angle = CornerAngle(direction, segment * Vec3::Up());
-    t.SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
+    t.SetPositionAndRotation(position, segment);
     // GetCornerAngle gives one of two turns: each is worked out once.
     static const engine::Quat asDrawn = engine::Quat::FromEuler({0, 0, 0});
     static const engine::Quat mirrored = engine::Quat::FromEuler({180, 0, 0});
     const engine::Quat bend = angle.Exactly({0, 0, 0})     ? asDrawn
                               : angle.Exactly({180, 0, 0}) ? mirrored
                                                            : engine::Quat::FromEuler(angle);
-    t.SetLocalRotation((parent ? (parent->Rotation().Inverse() * turn).Normalized() : turn) * bend);
+    t.SetLocalRotation(t.LocalRotation() * bend);
 
     if (anim) {
         // The triggers' names, made once rather than at every bend.
